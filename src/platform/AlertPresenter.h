@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+#include <optional>
+
+class QWidget;
+
+enum class AlertStyle { Warning, Informational, Critical };
+
+// Button answers, in the order the buttons were added.
+enum AlertResponse : int {
+    AlertFirstButton = 1000,
+    AlertSecondButton = 1001,
+    AlertThirdButton = 1002,
+};
+
+struct Alert {
+    AlertStyle style = AlertStyle::Warning;
+    QString messageText;
+    QString informativeText;
+    QStringList buttons; // first is the default (Return); empty means one "OK"
+};
+
+struct OpenPanel {
+    QString title;
+    QString message;
+    QStringList allowedFileTypes; // suffixes without the dot; empty allows any
+    QString directory;
+};
+
+struct SavePanel {
+    QString title;
+    QString message;
+    QString directory;
+    QString nameFieldValue;
+    QString requiredSuffix; // "db" gives files ending in ".db"
+};
+
+// Every alert and file panel of the program goes through the one presenter, so tests can
+// script the user's answers.
+class AlertPresenter {
+public:
+    virtual ~AlertPresenter() = default;
+
+    // Runs the alert application-modally (holding the modal gate) and returns 1000, 1001, ...
+    virtual int runModal(const Alert& alert) = 0;
+    // Shows the alert window-modally; `done` gets the answer later. Holds back nothing.
+    virtual void beginSheet(const Alert& alert, std::function<void(int)> done) = 0;
+    // The chosen path, or nothing when cancelled. Both panels run application-modally.
+    virtual std::optional<QString> runOpenPanel(const OpenPanel& panel) = 0;
+    virtual std::optional<QString> runSavePanel(const SavePanel& panel) = 0;
+
+    static AlertPresenter& shared();
+    static void setShared(AlertPresenter* presenter);
+    // The window that sheets and panels attach to in the Qt presenter.
+    static void setParentWindow(QWidget* window);
+    static QWidget* parentWindow();
+};

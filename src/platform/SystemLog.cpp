@@ -1,0 +1,50 @@
+#include "SystemLog.h"
+
+#include <cstdio>
+
+namespace {
+std::function<void(const QString&)>& systemSink()
+{
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+std::function<void(const QString&)>& consoleSink()
+{
+    static std::function<void(const QString&)> sink;
+    return sink;
+}
+
+void print(std::FILE* stream, const QString& line)
+{
+    // One write per line, so lines from several places never interleave.
+    const QByteArray bytes = (line + QLatin1Char('\n')).toUtf8();
+    std::fwrite(bytes.constData(), 1, size_t(bytes.size()), stream);
+    std::fflush(stream);
+}
+} // namespace
+
+void SystemLog::write(const QString& line)
+{
+    if (systemSink())
+        systemSink()(line);
+    else
+        print(stderr, line);
+}
+
+void SystemLog::setSink(std::function<void(const QString&)> sink)
+{
+    systemSink() = std::move(sink);
+}
+
+void ConsoleOutput::write(const QString& line)
+{
+    if (consoleSink())
+        consoleSink()(line);
+    else
+        print(stdout, line);
+}
+
+void ConsoleOutput::setSink(std::function<void(const QString&)> sink)
+{
+    consoleSink() = std::move(sink);
+}

@@ -1,0 +1,33 @@
+#include "TestEnvironment.h"
+
+#include "StandardPlaces.h"
+#include "SystemLog.h"
+
+#include <QDir>
+
+TestEnvironment::TestEnvironment()
+{
+    Scheduler::setShared(&scheduler);
+    AlertPresenter::setShared(&alerts);
+    UserDefaults::setShared(&defaults);
+    StandardPlaces::overrideRoot(m_dir.path());
+    QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
+    ConsoleOutput::setSink([this](const QString& line) { consoleLines << line; });
+    SystemLog::setSink([this](const QString& line) { systemLogLines << line; });
+}
+
+TestEnvironment::~TestEnvironment()
+{
+    ConsoleOutput::setSink({});
+    SystemLog::setSink({});
+    StandardPlaces::overrideRoot(QString());
+    UserDefaults::setShared(nullptr);
+    AlertPresenter::setShared(nullptr);
+    Scheduler::setShared(nullptr);
+}
+
+QString TestEnvironment::documents() const
+{
+    return QDir(m_dir.path()).filePath(QStringLiteral("Documents"));
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "ManualScheduler.h"
+#include "ScriptedAlertPresenter.h"
+#include "UserDefaults.h"
+
+#include <QStringList>
+#include <QTemporaryDir>
+
+// Everything a test needs instead of the real world, installed for the test's lifetime: a
+// virtual clock, scripted alerts, in-memory user defaults, standard folders in a temporary
+// folder (Documents created), and captured console and system-log lines.
+class TestEnvironment {
+public:
+    TestEnvironment();
+    ~TestEnvironment();
+    TestEnvironment(const TestEnvironment&) = delete;
+    TestEnvironment& operator=(const TestEnvironment&) = delete;
+
+    QString root() const { return m_dir.path(); }
+    QString documents() const;
+
+    ManualScheduler scheduler;
+    ScriptedAlertPresenter alerts;
+    MemoryUserDefaults defaults;
+    QStringList consoleLines;
+    QStringList systemLogLines;
+
+private:
+    QTemporaryDir m_dir;
+};

@@ -57,8 +57,13 @@ void ManualScheduler::fire(TimerId id)
         auto found = m_entries.find(id);
         if (found == m_entries.end())
             return;
-        found->second.waitingAtGate = false;
-        auto work = found->second.work;
+        Entry& held = found->second;
+        held.waitingAtGate = false;
+        // Ticks missed while held are skipped, as a run-loop timer skips them.
+        if (held.repeats)
+            while (held.due <= m_elapsed)
+                held.due += std::max(held.interval, Duration(1));
+        auto work = held.work;
         if (!found->second.repeats)
             m_entries.erase(found);
         work();

@@ -1,0 +1,45 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+#include <memory>
+#include <vector>
+
+class DatabaseConnection;
+class DatabaseConversion;
+class DatabaseQueue;
+
+// The outcome of converting an older database file in place.
+enum class ConversionResult : quint32 {
+    Converted = 0,
+    CouldNotOpen = 1,
+    NoFile = 2,
+    Failed = 3,
+};
+
+// Converts a database file of an older format to the current one through the chain of
+// conversion steps. The work is done on a private copy; the file at the path is replaced only
+// when every step and the final check succeeded, and the file as it was stays beside it as
+// "<name>N.backup". Any failure leaves the file exactly as it was.
+class ConvertDatabase {
+public:
+    ConvertDatabase();
+    ~ConvertDatabase();
+    ConvertDatabase(const ConvertDatabase&) = delete;
+    ConvertDatabase& operator=(const ConvertDatabase&) = delete;
+
+    ConversionResult convertDb(const QString& path);
+
+    const std::vector<std::unique_ptr<DatabaseConversion>>& converters() const { return m_converters; }
+
+    // -1 when the version cannot be read, 10 when there is no Parameters table.
+    static qint32 getVersionNumber(DatabaseQueue& queue);
+    static qint32 getVersionNumber(DatabaseConnection& db);
+    static void updateParametersToNewVersion(qint32 version, DatabaseQueue& queue);
+    // The version of a file, read through its own read-only connection.
+    static qint32 getDatabaseVersionNumber(const QString& path);
+
+private:
+    std::vector<std::unique_ptr<DatabaseConversion>> m_converters;
+};

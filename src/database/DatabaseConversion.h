@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QString>
+#include <QtGlobal>
+
+// A person's name split into its parts; every part is a text, possibly empty.
+struct ParsedName {
+    QString title;
+    QString first;
+    QString middle;
+    QString last;
+    QString suffix;
+};
+
+struct SimpleName {
+    QString first;
+    QString last;
+};
+
+// One step of the conversion chain: converts the file at a path in place from its starting
+// version to its ending version.
+class DatabaseConversion {
+public:
+    virtual ~DatabaseConversion() = default;
+
+    virtual bool convertDatabase(const QString& path) = 0;
+    virtual qint32 getStartingVersionNumber() const = 0;
+    virtual qint32 getEndingVersionNumber() const = 0;
+
+    // A free path "Varnix<UUID>" in the folder (the temporary folder when none is given).
+    static QString getTemporaryFilename();
+    static QString getTemporaryFilename(const QString& folder);
+    // The base path when nothing exists there, else the first free "<base>N.<extension>".
+    static QString getUnusedFilename(const QString& base, const QString& extension);
+
+    static ParsedName parseName(const QString& fullName);
+    // First name (with title and middle name) and last name (with suffix).
+    static SimpleName parseNameSimple(const QString& fullName);
+};

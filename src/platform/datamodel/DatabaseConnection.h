@@ -1,64 +1,25 @@
 #pragma once
 
+#include "DatabaseError.h"
+#include "ResultSet.h"
+
 #include <QString>
 #include <QUuid>
 #include <QVariant>
 #include <QVariantList>
 
-#include <functional>
 #include <memory>
-#include <stdexcept>
+#include <vector>
 
 struct sqlite3;
 struct sqlite3_stmt;
 
-class DatabaseConnection;
-
-// Raised, with crash-on-errors set, for a statement that cannot be prepared or run.
-class DatabaseError : public std::runtime_error {
-public:
-    using std::runtime_error::runtime_error;
-};
-
-// The rows of one query. Columns are found by name without regard to case; SQL NULL reads as
-// an empty text, 0, an invalid date or a null UUID, and as a null QVariant from objectForColumnName.
-class ResultSet {
-public:
-    ~ResultSet();
-    ResultSet(const ResultSet&) = delete;
-    ResultSet& operator=(const ResultSet&) = delete;
-
-    bool next();
-    void close();
-
-    int columnCount() const;
-    QString columnName(int index) const;
-    int columnIndex(const QString& name) const; // -1 when there is no such column
-    bool columnIsNull(const QString& name) const;
-
-    QString stringForColumn(const QString& name) const;
-    int intForColumn(const QString& name) const;
-    qint64 longForColumn(const QString& name) const;
-    double doubleForColumn(const QString& name) const;
-    QDateTime dateForColumn(const QString& name) const;
-    QUuid uuidForColumn(const QString& name) const;
-    QByteArray dataForColumn(const QString& name) const;
-    QVariant objectForColumnName(const QString& name) const;
-    qint64 longForColumnIndex(int index) const;
-    QString stringForColumnIndex(int index) const;
-    QVariant objectForColumnIndex(int index) const;
-
-private:
-    friend class DatabaseConnection;
-    ResultSet(DatabaseConnection* connection, sqlite3_stmt* statement);
-    DatabaseConnection* m_connection;
-    sqlite3_stmt* m_statement;
-};
-using ResultSetPtr = std::unique_ptr<ResultSet>;
-
-// One SQLite connection. Arguments bind to `?` and `@name` placeholders in order of appearance:
-// QUuid as a 16-byte blob (RFC 4122 byte order), QByteArray as a blob, QString as text,
-// integers as integers, doubles as reals, a null QVariant as NULL.
+// One SQLite connection. Arguments bind to `?` and `@name` placeholders in order of appearance
+// (a name used twice is one placeholder): QUuid as a 16-byte blob (RFC 4122 byte order),
+// QByteArray as a blob, QString as text, bool and integers as integers, doubles as reals,
+// QDateTime as local time text "yyyy-MM-dd HH:mm:ss", QDate as "yyyy-MM-dd", a null QVariant
+// as NULL. The number of arguments must equal the number of placeholders.
+// Foreign keys are not enforced: the schema's drop order and the conversions rely on that.
 class DatabaseConnection {
 public:
     explicit DatabaseConnection(QString path);
@@ -79,47 +40,42 @@ public:
     // Nothing (nullptr) when the statement cannot be prepared or bound.
     ResultSetPtr executeQuery(const QString& sql, const QVariantList& arguments = {});
     bool executeUpdate(const QString& sql, const QVariantList& arguments = {});
+    // Several statements separated by semicolons, without arguments (fixtures, scripts).
+    bool executeStatements(const QString& sql);
 
     // Nests: inside an open transaction these use a savepoint, so an operation with its own
-    // transaction can be part of a larger one.
+    // transaction can be part of a larger one. commit/rollback end the innermost level.
     bool beginTransaction();
     bool commit();
     bool rollback();
-    bool inTransaction() const { return m_transactionDepth > 0; }
+    bool inTransaction() const;
+    int transactionDepth() const { return int(m_levels.size()); }
+
+    bool tableExists(const QString& tableName);
 
     qint64 lastInsertRowId() const;
     int changes() const; // rows changed by the last statement
-    QString lastErrorMessage() const;
-    int lastErrorCode() const;
+    QString lastErrorMessage() const { return m_lastErrorMessage; }
+    int lastErrorCode() const { return m_lastErrorCode; }
+    bool hadError() const { return m_lastErrorCode != 0; }
 
     sqlite3* handle() const { return m_db; }
 
 private:
+    friend class ResultSet;
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& arguments);
+    bool bind(sqlite3_stmt* statement, const QVariantList& arguments, const QString& sql);
     void fail(const QString& what, const QString& sql);
+    void clearError();
 
     QString m_path;
     sqlite3* m_db = nullptr;
     bool m_crashOnErrors = false;
-    int m_transactionDepth = 0;
+    // One entry per open level: empty for the outer transaction, else the savepoint's name.
+    std::vector<QString> m_levels;
+    int m_savepointCounter = 0;
+    QString m_lastErrorMessage;
+    int m_lastErrorCode = 0;
 };
 
-// A serial queue over one connection. Blocks run synchronously on the calling thread; a block
-// that calls inDatabase again runs at once on the same connection instead of waiting for itself.
-class DatabaseQueue {
-public:
-    // Opens the file with the given SQLite open flags; nothing when it cannot be opened.
-    static std::shared_ptr<DatabaseQueue> databaseQueueWithPath(const QString& path, int sqliteOpenFlags);
-    ~DatabaseQueue();
-
-    void inDatabase(const std::function<void(DatabaseConnection&)>& block);
-    void close();
-    QString path() const;
-    bool isOpen() const;
-
-private:
-    explicit DatabaseQueue(std::unique_ptr<DatabaseConnection> connection);
-    std::unique_ptr<DatabaseConnection> m_connection;
-    int m_depth = 0;
-};
-using DatabaseQueuePtr = std::shared_ptr<DatabaseQueue>;
+#include "DatabaseQueue.h"

@@ -1,0 +1,67 @@
+#include "PhysActReport.h"
+
+#include "ReportColumns.h"
+#include "ReportQuery.h"
+#include "ResultSet.h"
+
+ReportStatement PhysActReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
+                                         const QDate& lastDay)
+{
+    // Entries without a pedometer still count, hence the outer join on Pedometer.
+    static const QString innerSelect = QStringLiteral(
+        "SELECT Instructor.[InstructorId], Instructor.[InstructorName] as InstructorName, "
+        "Grade.[GradeId], Grade.[GradeName], PeClass.[PeClassId], PeClass.[PeClassName] AS ClassName, "
+        "Student.[StudentId], Student.[FirstName], Student.[LastName], Pedometer.[PedNumber], "
+        "SUM(Workout.[Steps]) AS TotSteps, SUM(Workout.[MVPA]) AS TotMVPA, "
+        "SUM(Workout.[ActiveTime]) as TotActiveTime,  Date(Workout.ReadTime) AS ReadDay "
+        "FROM Instructor INNER JOIN Grade ON Instructor.[InstructorId] = Grade.InstructorId "
+        "INNER JOIN PeClass ON Grade.[GradeId] = PeClass.[GradeId] "
+        "INNER JOIN Roster ON PeClass.[PeClassId] = Roster.[PeClassId] "
+        "INNER JOIN Student ON Roster.[StudentId] = Student.[StudentId] "
+        "INNER JOIN Workout ON Roster.[RosterId] = Workout.[RosterId] "
+        "LEFT JOIN Pedometer ON Roster.[PedometerId] = Pedometer.[PedometerId] "
+        "WHERE Workout.[ReadTime] > ? AND Workout.[ReadTime] < ? ");
+    ReportStatement statement;
+    statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
+    QString inner = innerSelect
+                    + ReportQuery::rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds,
+                                              statement.arguments)
+                    + QStringLiteral("GROUP BY Student.StudentId, ReadDay ");
+    statement.sql =
+        QStringLiteral("SELECT InstructorName, InstructorId, GradeName, GradeId, ClassName, PeClassId, "
+                       "FirstName, LastName, StudentId, PedNumber, SUM(TotSteps) AS Steps, "
+                       "Count(DISTINCT Date(ReadDay)) AS Days, SUM(TotMVPA) AS MVPA, "
+                       "SUM(TotActiveTime) AS ActiveTime, Date(ReadDay, 'start of month') AS StartDate "
+                       "FROM (")
+        + inner
+        + QStringLiteral(") GROUP BY StudentId ORDER BY InstructorName, GradeName, ClassName, LastName, "
+                         "FirstName, StudentId ");
+    return statement;
+}
+
+ReportQueryResult<PhysActReport> PhysActReport::getPhysActReportForRosters(
+    const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
+    const DatabaseQueuePtr& queue)
+{
+    const ReportStatement s = statement(rosterIds, firstDay, lastDay);
+    return ReportQuery::run<PhysActReport>(queue, s.sql, s.arguments,
+                                           [](const ResultSet& row) { return PhysActReport(row); });
+}
+
+PhysActReport::PhysActReport(const ResultSet& row)
+{
+    using namespace ReportColumns;
+    m_instructorName = text(row, QStringLiteral("InstructorName"));
+    m_gradeName = text(row, QStringLiteral("GradeName"));
+    m_className = text(row, QStringLiteral("ClassName"));
+    m_classId = row.uuidForColumn(QStringLiteral("PeClassId"));
+    m_studentFirstName = text(row, QStringLiteral("FirstName"));
+    m_studentLastName = text(row, QStringLiteral("LastName"));
+    m_steps = row.longForColumn(QStringLiteral("Steps"));
+    m_mvpa = row.longForColumn(QStringLiteral("MVPA"));
+    m_actTime = row.longForColumn(QStringLiteral("ActiveTime"));
+    m_days = row.longForColumn(QStringLiteral("Days"));
+    m_avgSteps = ReportQuery::average(m_steps, m_days);
+    m_avgMvpa = ReportQuery::average(m_mvpa, m_days);
+    m_avgActTime = ReportQuery::average(m_actTime, m_days);
+}

@@ -1,0 +1,92 @@
+#include "ReportQuery.h"
+
+#include "DatabaseConnection.h"
+#include "SystemLog.h"
+
+#include <cmath>
+#include <exception>
+#include <limits>
+#include <optional>
+
+static QString messageOf(const DatabaseConnection& db, const QString& fallback)
+{
+    const QString message = db.lastErrorMessage();
+    return message.isEmpty() ? fallback : message;
+}
+
+QString ReportQuery::rosterList(const QString& fragment, const QList<QUuid>& rosterIds,
+                                QVariantList& arguments)
+{
+    QString text = fragment;
+    for (const QUuid& id : rosterIds) {
+        text += QStringLiteral("?,");
+        arguments.append(QVariant::fromValue(id));
+    }
+    text.chop(1);
+    text += QStringLiteral(") ");
+    return text;
+}
+
+QString ReportQuery::lowerBound(const QDate& firstDay)
+{
+    return firstDay.toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+QString ReportQuery::upperBound(const QDate& lastDay)
+{
+    return lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
+}
+
+qint64 ReportQuery::average(qint64 total, qint64 days)
+{
+    if (days <= 0)
+        return 0;
+    const double quotient = std::round(double(total) / double(days));
+    if (!std::isfinite(quotient))
+        return 0;
+    if (quotient >= 9.2e18)
+        return std::numeric_limits<qint64>::max();
+    if (quotient <= -9.2e18)
+        return std::numeric_limits<qint64>::min();
+    return qint64(quotient);
+}
+
+qint32 ReportQuery::clampToInt32(qint64 value)
+{
+    if (value > std::numeric_limits<qint32>::max())
+        return std::numeric_limits<qint32>::max();
+    if (value < std::numeric_limits<qint32>::min())
+        return std::numeric_limits<qint32>::min();
+    return qint32(value);
+}
+
+std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const QString& sql,
+                                            const QVariantList& arguments,
+                                            const std::function<void(const ResultSet&)>& eachRow)
+{
+    if (!queue || !queue->isOpen())
+        return std::nullopt;
+    std::optional<QString> error;
+    try {
+        queue->inDatabase([&](DatabaseConnection& db) {
+            ResultSetPtr rows = db.executeQuery(sql, arguments);
+            if (!rows) {
+                error = messageOf(db, QStringLiteral("the statement could not be prepared"));
+                return;
+            }
+            while (rows->next())
+                eachRow(*rows);
+            // next() also ends on an error in the middle of the rows.
+            if (db.hadError())
+                error = messageOf(db, QStringLiteral("reading the rows failed"));
+            rows->close();
+        });
+    } catch (const std::exception& e) {
+        error = QString::fromUtf8(e.what());
+    } catch (...) {
+        error = QStringLiteral("unknown error");
+    }
+    if (error)
+        SystemLog::write(QStringLiteral("Varnix: A report query failed: %1").arg(*error));
+    return error;
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "DatabaseQueue.h"
+#include "ReportQueryResult.h"
+#include "ReportStatement.h"
+
+#include <QDate>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QUuid>
+
+#include <array>
+#include <memory>
+
+class ResultSet;
+
+// One stored workout as the workouts page lists it. It remembers the queue it was read from so
+// that the page can delete the workout behind a row.
+class WorkoutReport {
+public:
+    // The nine cadence bands MVPA80 .. MVPA160, in steps of 10.
+    static constexpr int bandCount = 9;
+
+    WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue);
+
+    // The chosen days run from firstDay to lastDay, both included, in local time.
+    static ReportQueryResult<WorkoutReport> getWorkoutReportsForRosters(
+        const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
+        const DatabaseQueuePtr& queue);
+    static ReportStatement statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
+                                     const QDate& lastDay);
+
+    // Deletes the workout with the given id when its Modified flag is 1; true when a row went.
+    bool removeWorkoutReportWithID(const QUuid& workoutId) const;
+
+    // Nothing once the database it came from has been closed and let go.
+    DatabaseQueuePtr dbQueue() const { return m_dbQueue.lock(); }
+    // -1 when the roster entry has no pedometer.
+    qint32 pedometerID() const { return m_pedometerID; }
+    qint32 step() const { return m_step; }
+    qint32 spm() const { return m_spm; }
+    QUuid workoutId() const { return m_workoutId; }
+    QString instructorName() const { return m_instructorName; }
+    QString gradeName() const { return m_gradeName; }
+    QString className() const { return m_className; }
+    QUuid classId() const { return m_classId; }
+    QString studentFirstName() const { return m_studentFirstName; }
+    QString studentLastName() const { return m_studentLastName; }
+    QString studentNumber() const { return m_studentNumber; }
+    double mvpa() const { return m_mvpa; }
+    double actTime() const { return m_actTime; }
+    // band 80, 90, ..., 160; 0 for any other value.
+    double mvpaBand(int band) const;
+    double mvpa80() const { return m_bands[0]; }
+    double mvpa90() const { return m_bands[1]; }
+    double mvpa100() const { return m_bands[2]; }
+    double mvpa110() const { return m_bands[3]; }
+    double mvpa120() const { return m_bands[4]; }
+    double mvpa130() const { return m_bands[5]; }
+    double mvpa140() const { return m_bands[6]; }
+    double mvpa150() const { return m_bands[7]; }
+    double mvpa160() const { return m_bands[8]; }
+    // Invalid when the stored read time cannot be read.
+    QDateTime readTime() const { return m_readTime; }
+
+    qint64 stepsPerMinute() const;
+    // The share of the activity time spent in MVPA (0.25 is a quarter); 0 without activity.
+    float percentMVPA() const;
+
+private:
+    std::weak_ptr<DatabaseQueue> m_dbQueue;
+    qint32 m_pedometerID = 0;
+    qint32 m_step = 0;
+    qint32 m_spm = 0;
+    QUuid m_workoutId;
+    QString m_instructorName;
+    QString m_gradeName;
+    QString m_className;
+    QUuid m_classId;
+    QString m_studentFirstName;
+    QString m_studentLastName;
+    QString m_studentNumber;
+    double m_mvpa = 0;
+    double m_actTime = 0;
+    std::array<double, bandCount> m_bands{};
+    QDateTime m_readTime;
+};

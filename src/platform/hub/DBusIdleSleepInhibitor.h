@@ -1,0 +1,18 @@
+#pragma once
+
+#include "IdleSleepInhibitor.h"
+
+#include <QDBusUnixFileDescriptor>
+
+// Idle display sleep through the session's screen saver (org.freedesktop.ScreenSaver) and
+// idle system sleep through the login manager (org.freedesktop.login1); where neither
+// answers, the request is logged and nothing else happens.
+class DBusIdleSleepInhibitor final : public IdleSleepInhibitor {
+public:
+    bool inhibitIdleSleep(const QString& reason) override;
+
+private:
+    quint32 m_screenSaverCookie = 0;
+    // The login manager's lock lasts as long as this descriptor stays open.
+    QDBusUnixFileDescriptor m_loginLock;
+};

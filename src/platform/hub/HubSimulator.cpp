@@ -1,0 +1,495 @@
+#include "HubSimulator.h"
+
+#include "HubScenario.h"
+#include "KYTFirmwareBundle.h"
+#include "KYTHardwareConnector.h"
+#include "KYTOTAFirmwareConnection.h"
+#include "Scheduler.h"
+#include "Zopp.h"
+#include "ZoppRadio.h"
+
+HubSimulator::HubSimulator(KYTHardwareConnector& connector) : m_connector(connector)
+{
+    m_connector.setBackend(this);
+}
+
+HubSimulator::~HubSimulator()
+{
+    if (m_connector.backend() == this)
+        m_connector.setBackend(nullptr);
+}
+
+void HubSimulator::post(double delay, std::function<void()> work)
+{
+    // Answers come later, on the main thread, and wait at the modal gate like device input.
+    std::weak_ptr<int> alive = m_alive;
+    Scheduler::shared().after(seconds(delay), [alive, work = std::move(work)] {
+        if (alive.expired())
+            return;
+        Scheduler::shared().gate().deliver([alive, work] {
+            if (!alive.expired())
+                work();
+        });
+    });
+}
+
+void HubSimulator::record(const QString& line)
+{
+    const double t = Scheduler::shared().elapsed().count() / 1000.0;
+    m_journal << QStringLiteral("%1 %2").arg(t, 0, 'f', 3).arg(line);
+}
+
+HubSimulator::Hub* HubSimulator::hubOf(const ZoppPtr& zopp)
+{
+    for (auto& h : m_hubs)
+        if (h.zopp == zopp)
+            return &h;
+    return nullptr;
+}
+
+HubSimulator::Pedometer* HubSimulator::pedometerOf(const KYTPedometerConnection* connection)
+{
+    for (auto& p : m_pedometers)
+        if (p.connection.get() == connection)
+            return &p;
+    return nullptr;
+}
+
+QString HubSimulator::hubName(const ZoppPtr& zopp) const
+{
+    for (const auto& h : m_hubs)
+        if (h.zopp == zopp)
+            return h.spec.id;
+    return zopp ? zopp->macAddress() : QStringLiteral("none");
+}
+
+ZoppPtr HubSimulator::addHub(const HubSpec& spec)
+{
+    auto zopp = Zopp::create();
+    zopp->setName(spec.name);
+    zopp->setVendorName(spec.vendorName);
+    zopp->setFirmwareVersion(spec.firmwareVersion);
+    zopp->setHardwareType(spec.hardwareType);
+    zopp->setMacAddress(spec.macAddress);
+    zopp->setIpAddress(spec.ipAddress);
+    zopp->setConnectionStatus(spec.connectionStatus);
+    zopp->setAdhocSSID(spec.adhocSSID);
+    zopp->antChanArr() = spec.channels;
+    auto radios = zopp->radios();
+    // A scenario may describe a faulty hub with fewer radios than the usual two.
+    const int radioCount = int(spec.radioFirmwareModes.size());
+    while (radios.size() > radioCount)
+        radios.removeLast();
+    for (int i = 0; i < radios.size(); ++i)
+        radios[i]->setFirmwareMode(spec.radioFirmwareModes.value(i, ZoppRadioFirmwareAnt));
+    zopp->setRadios(radios);
+    m_hubs.push_back(Hub{spec, zopp, spec.radioFailures, 0});
+    return zopp;
+}
+
+ZoppPtr HubSimulator::hub(const QString& id) const
+{
+    for (const auto& h : m_hubs)
+        if (h.spec.id == id)
+            return h.zopp;
+    return nullptr;
+}
+
+void HubSimulator::reportState(const ZoppPtr& zopp, qint64 state, double delay)
+{
+    post(delay, [this, zopp, state] {
+        if (state == KYTZoppStateGone)
+            zopp->setControlled(false);
+        m_connector.reportZoppState(zopp, state);
+    });
+}
+
+KYTPedometerConnectionPtr HubSimulator::addPedometer(const PedometerSpec& spec, double delay)
+{
+    auto connection = std::make_shared<KYTPedometerConnection>();
+    connection->setDeviceNumber(spec.deviceNumber);
+    connection->setFrequency(spec.frequency);
+    connection->setDeviceIDString(QString::number(spec.deviceNumber));
+    connection->setRssi(spec.rssi);
+    m_pedometers.push_back(Pedometer{spec, connection, 0, false, 0});
+    post(delay, [this, connection] {
+        m_connector.reportSensorState(connection, KYTSensorStateAdded);
+    });
+    return connection;
+}
+
+HubSimulator::PedometerSpec& HubSimulator::spec(const KYTPedometerConnectionPtr& connection)
+{
+    auto* p = pedometerOf(connection.get());
+    Q_ASSERT(p);
+    return p->spec;
+}
+
+KYTPedometerDataPtr HubSimulator::packetOf(const PedometerSpec& spec) const
+{
+    auto data = std::make_shared<KYTPedometerData>();
+    data->setParameter(KYTSensorDataParameterKeyRSSI, spec.rssi, spec.rssiValid);
+    data->setParameter(KYTSensorDataParameterKeyUserId, spec.userId, spec.userIdValid);
+    if (spec.dataAvailable)
+        data->setParameter(KYTSensorDataParameterKeyDataAvailable, *spec.dataAvailable);
+    data->setParameter(KYTSensorDataParameterKeyHardwareError, spec.hardwareError);
+    data->setParameter(KYTSensorDataParameterKeyGetFailure, spec.getFailure);
+    data->setParameter(KYTSensorDataParameterKeyNoStepsRecorded, spec.noSteps);
+    if (spec.receivedData)
+        data->setParameter(KYTSensorDataParameterKeyPedometerReceivedData, *spec.receivedData);
+    data->setParameter(KYTSensorDataParameterKeyPedometerBusy, spec.busy);
+    data->majorVersion = spec.majorVersion;
+    data->tag = spec.tag;
+    data->spm = spec.spm;
+    data->commonData = spec.commonData;
+    data->readTime = spec.readTime;
+    data->steps = spec.steps;
+    data->mvpa = spec.mvpa;
+    data->actTime = spec.actTime;
+    data->mvpa60 = spec.mvpa60;
+    data->mvpa80 = spec.mvpa80;
+    data->mvpa90 = spec.mvpa90;
+    data->mvpa100 = spec.mvpa100;
+    data->mvpa110 = spec.mvpa110;
+    data->mvpa120 = spec.mvpa120;
+    data->mvpa130 = spec.mvpa130;
+    data->mvpa140 = spec.mvpa140;
+    data->mvpa150 = spec.mvpa150;
+    data->mvpa160 = spec.mvpa160;
+    return data;
+}
+
+void HubSimulator::transmit(const KYTPedometerConnectionPtr& connection, double delay)
+{
+    post(delay, [this, connection] {
+        auto* p = pedometerOf(connection.get());
+        if (!p || !connection->isValid())
+            return;
+        const auto& spec = p->spec;
+        QList<KYTSignalEvent> events;
+        for (const auto& id : spec.hubs)
+            if (auto zopp = hub(id))
+                events << KYTSignalEvent{zopp, spec.rssi};
+        connection->setSignalEvents(events);
+        connection->setBusy(spec.busy);
+        connection->setPktPerSec(spec.packetsPerSecond);
+        connection->setRssi(spec.rssi);
+        auto packet = packetOf(spec);
+        connection->setData(packet);
+        connection->deliverData(packet);
+    });
+}
+
+void HubSimulator::scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run)
+{
+    auto connection = pedometer.connection;
+    std::weak_ptr<int> alive = m_alive;
+    Scheduler::shared().after(seconds(delay), [this, alive, connection, interval, run] {
+        if (alive.expired())
+            return;
+        auto* p = pedometerOf(connection.get());
+        if (!p || !p->transmitting || p->transmitRun != run)
+            return;
+        transmit(connection);
+        scheduleTransmit(*p, interval, interval, run);
+    });
+}
+
+void HubSimulator::startTransmitting(const KYTPedometerConnectionPtr& connection, double interval,
+                                     double firstAfter)
+{
+    auto* p = pedometerOf(connection.get());
+    if (!p || interval <= 0)
+        return;
+    p->transmitting = true;
+    scheduleTransmit(*p, interval, firstAfter, ++p->transmitRun);
+}
+
+void HubSimulator::stopTransmitting(const KYTPedometerConnectionPtr& connection)
+{
+    if (auto* p = pedometerOf(connection.get())) {
+        p->transmitting = false;
+        ++p->transmitRun;
+    }
+}
+
+bool HubSimulator::isTransmitting(const KYTPedometerConnectionPtr& connection) const
+{
+    for (const auto& p : m_pedometers)
+        if (p.connection == connection)
+            return p.transmitting;
+    return false;
+}
+
+void HubSimulator::removePedometer(const KYTPedometerConnectionPtr& connection, double delay)
+{
+    post(delay, [this, connection] {
+        stopTransmitting(connection);
+        connection->setValid(false);
+        m_connector.reportSensorState(connection, KYTSensorStateRemoved);
+    });
+}
+
+void HubSimulator::distress(const KYTPedometerConnectionPtr& connection, double delay)
+{
+    post(delay, [this, connection] { m_connector.broadcastDistress(connection); });
+}
+
+void HubSimulator::play(const HubScenario& scenario)
+{
+    for (const auto& h : scenario.hubs) {
+        auto zopp = addHub(h.spec);
+        if (h.attachAt)
+            attach(zopp, *h.attachAt);
+        if (h.detachAt)
+            detach(zopp, *h.detachAt);
+    }
+    for (const auto& p : scenario.pedometers) {
+        auto connection = addPedometer(p.spec, p.appearAt);
+        if (p.interval > 0)
+            startTransmitting(connection, p.interval, p.appearAt + responseDelay);
+        for (const auto& change : p.changes) {
+            post(change.at, [this, connection, change] {
+                if (auto* ped = pedometerOf(connection.get()))
+                    change.apply(ped->spec);
+            });
+        }
+        if (p.leaveAt)
+            removePedometer(connection, *p.leaveAt);
+    }
+}
+
+// Requests of the program.
+
+void HubSimulator::startMonitoring(int services)
+{
+    record(QStringLiteral("connector startMonitoring %1").arg(services));
+}
+
+void HubSimulator::sensorFilterWhiteListChanged(const QList<KYTSensorFilter>& filters)
+{
+    QStringList types;
+    for (const auto& f : filters)
+        types << QStringLiteral("0x%1").arg(f.deviceType, 0, 16);
+    record(QStringLiteral("connector setSensorFilterWhiteList %1").arg(types.join(QLatin1Char(','))));
+}
+
+void HubSimulator::zoppWhitelistChanged(const ZoppPtr& zopp, bool inserted)
+{
+    record(QStringLiteral("%1 %2").arg(hubName(zopp),
+                                       inserted ? QStringLiteral("insertIntoZoppWhitelist")
+                                                : QStringLiteral("removeFromZoppWhiteList")));
+    // A hub on USB is taken into control as soon as it is white-listed; a network hub waits
+    // for the program to open the session.
+    const bool usb = zopp->ipAddress().split(QLatin1Char('.')).size() != 4;
+    if (inserted && usb)
+        startControl(zopp);
+}
+
+void HubSimulator::removeAllInactiveSensors()
+{
+    // Housekeeping every 1.5 s: kept out of the journal, which lists what reaches a device.
+    for (auto& p : m_pedometers)
+        if (!p.connection->isValid())
+            p.transmitting = false;
+}
+
+void HubSimulator::startControl(const ZoppPtr& zopp)
+{
+    auto* h = hubOf(zopp);
+    if (!h || !h->spec.acceptsControl)
+        return;
+    const KYTZoppControlConfig config{m_nextToken++};
+    post(responseDelay, [zopp, config] {
+        zopp->setControlled(true);
+        zopp->reportControlStarted(config);
+    });
+}
+
+void HubSimulator::openControlSession(const ZoppPtr& zopp)
+{
+    record(QStringLiteral("%1 openControlSession").arg(hubName(zopp)));
+    if (!zopp->controlled())
+        startControl(zopp);
+}
+
+void HubSimulator::endControlSession(const ZoppPtr& zopp)
+{
+    record(QStringLiteral("%1 endControlSession").arg(hubName(zopp)));
+    zopp->setControlled(false);
+}
+
+void HubSimulator::enterBasetationMode(const ZoppPtr& zopp)
+{
+    record(QStringLiteral("%1 enterBasetationMode").arg(hubName(zopp)));
+    zopp->setOperatingMode(1);
+}
+
+void HubSimulator::disableEncryption(const ZoppPtr& zopp, EncryptionCompletion completion)
+{
+    record(QStringLiteral("%1 disableEncryption").arg(hubName(zopp)));
+    auto* h = hubOf(zopp);
+    const bool fails = h && h->spec.encryptionFails;
+    post(responseDelay, [zopp, fails, completion] {
+        if (completion)
+            completion(zopp, !fails,
+                       fails ? KYTError(QStringLiteral("encryption could not be disabled"))
+                             : KYTError());
+    });
+}
+
+void HubSimulator::updateZoppConfig(const ZoppPtr& zopp, int value)
+{
+    QStringList channels;
+    for (int c : zopp->antChanArr())
+        channels << QString::number(c);
+    record(QStringLiteral("%1 updateZoppConfig %2 channels %3")
+               .arg(hubName(zopp))
+               .arg(value)
+               .arg(channels.join(QLatin1Char(','))));
+    // The hub restarts with its new configuration: it goes away and reports again.
+    reportState(zopp, KYTZoppStateGone, restartGoneAfter);
+    reportState(zopp, KYTZoppStateConnected, restartBackAfter);
+}
+
+void HubSimulator::updateFirmware(const ZoppPtr& zopp, const KYTFirmwareBundle& bundle,
+                                  FirmwareProgress progress)
+{
+    record(QStringLiteral("%1 updateFirmware %2").arg(hubName(zopp), bundle.version()));
+    const QString version = bundle.version();
+    struct Step {
+        qint64 current, total, status;
+    };
+    const QList<Step> steps{{0, 0, KYTFirmwareUpdateStarting},
+                            {0, 0, KYTFirmwareUpdateDownloading},
+                            {50, 100, KYTFirmwareUpdateProgress},
+                            {100, 100, KYTFirmwareUpdateProgress},
+                            {100, 100, KYTFirmwareUpdateFinishing}};
+    auto stopped = std::make_shared<bool>(false);
+    double at = 0;
+    for (const auto& step : steps) {
+        at += 0.5;
+        post(at, [this, zopp, progress, step, stopped, version] {
+            if (*stopped)
+                return;
+            bool stop = false;
+            if (progress)
+                progress(KYTError(), step.current, step.total, step.status, stop);
+            if (stop) {
+                *stopped = true;
+                bool ignored = false;
+                if (progress)
+                    progress(KYTError(), step.current, step.total, KYTFirmwareUpdateStopped, ignored);
+                return;
+            }
+            if (step.status == KYTFirmwareUpdateFinishing) {
+                if (!version.isEmpty())
+                    zopp->setFirmwareVersion(version);
+                reportState(zopp, KYTZoppStateGone, restartGoneAfter);
+                reportState(zopp, KYTZoppStateConnected, restartBackAfter);
+            }
+        });
+    }
+}
+
+void HubSimulator::removeZoppRadioEventObserver(const ZoppPtr& zopp, qint64 event)
+{
+    record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp)).arg(event));
+}
+
+void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSuccess onSuccess,
+                                  RadioFailure onFailure)
+{
+    auto zopp = radio->zopp();
+    record(QStringLiteral("%1 radio %2 configureRadioWithMode %3")
+               .arg(hubName(zopp))
+               .arg(radio->index())
+               .arg(mode));
+    auto* h = hubOf(zopp);
+    const bool fails = h && h->radioFailuresLeft > 0;
+    if (fails)
+        --h->radioFailuresLeft;
+    post(responseDelay, [radio, mode, fails, onSuccess, onFailure] {
+        if (fails) {
+            if (onFailure)
+                onFailure(radio, QStringLiteral("radio %1 did not take mode %2").arg(radio->index()).arg(mode));
+            return;
+        }
+        radio->setMode(mode);
+        if (onSuccess)
+            onSuccess(radio);
+    });
+}
+
+void HubSimulator::changeRadioFirmwareMode(const ZoppRadioPtr& radio, int mode)
+{
+    record(QStringLiteral("%1 radio %2 changeRadioFirmwareMode %3")
+               .arg(hubName(radio->zopp()))
+               .arg(radio->index())
+               .arg(mode));
+    radio->setFirmwareMode(mode);
+}
+
+void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, const QString& key,
+                               const KYTCommandValues& values,
+                               const KYTSensorCommandSettings& settings,
+                               KYTCommandCompletion completion)
+{
+    QStringList valueTexts;
+    for (const auto& v : values)
+        valueTexts << v.value(KYTSensorCmdValueKeySetting).toString();
+    record(QStringLiteral("pedometer %1 %2 [%3] retries %4 timeout %5")
+               .arg(connection->deviceNumber())
+               .arg(key, valueTexts.join(QLatin1Char(',')))
+               .arg(settings.retries)
+               .arg(settings.timeout, 0, 'f', 1));
+    auto* p = pedometerOf(connection.get());
+    if (!p)
+        return;
+    KYTError error;
+    if (key == KYTSensorCmdKeyReReadPedometerData) {
+        ++p->rereads;
+        if (p->spec.recoverAfterRereads >= 0 && p->rereads >= p->spec.recoverAfterRereads) {
+            p->spec.hardwareError = false;
+            p->spec.getFailure = false;
+            p->spec.dataAvailable = true;
+            if (p->spec.userId == 0)
+                p->spec.userId = p->spec.deviceNumber;
+        }
+        if (p->spec.answersReread)
+            transmit(connection, responseDelay);
+    } else if (key == KYTSensorCmdKeyStopBeaconing) {
+        if (p->spec.stopBeaconFails)
+            error = QStringLiteral("stop-beacon not acknowledged");
+        else
+            stopTransmitting(connection);
+    } else if (p->spec.failsCommands) {
+        error = QStringLiteral("command %1 not acknowledged").arg(key);
+    } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
+        p->spec.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
+    }
+    if (!completion)
+        return;
+    const double delay = responseDelay;
+    post(delay, [completion, delay, error] { completion(0, delay, error); });
+}
+
+void HubSimulator::flushCommandQueue(const KYTPedometerConnectionPtr& connection)
+{
+    record(QStringLiteral("pedometer %1 flushCommandQueue").arg(connection->deviceNumber()));
+}
+
+void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connection)
+{
+    record(QStringLiteral("ota %1 issueLinkCommand").arg(connection->deviceUUID()));
+    const QList<std::pair<double, std::function<void()>>> steps{
+        {0.5, [connection] { connection->reportState(KYTAntFsStateAuthenticating); }},
+        {1.0, [connection] { connection->reportState(KYTAntFsStateTransport); }},
+        {1.5, [connection] { connection->reportState(KYTAntFsStateUploading); }},
+        {2.0, [connection] { connection->reportProgress(0.5); }},
+        {2.5, [connection] { connection->reportProgress(1.0); }},
+        {3.0, [connection] { connection->reportResponse(KYTAntFsResponseUploadSucceeded); }},
+    };
+    for (const auto& [at, work] : steps)
+        post(at, work);
+}

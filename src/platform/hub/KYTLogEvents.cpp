@@ -1,0 +1,7 @@
+#include "KYTLogEvents.h"
+
+KYTLogEvents& KYTLogEvents::sharedLogger()
+{
+    static KYTLogEvents logger;
+    return logger;
+}

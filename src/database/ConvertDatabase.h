@@ -41,5 +41,7 @@ public:
     static qint32 getDatabaseVersionNumber(const QString& path);
 
 private:
+    ConversionResult replaceSource(const QString& path, const QString& workPath, qint32 finalVersion);
+
     std::vector<std::unique_ptr<DatabaseConversion>> m_converters;
 };

@@ -34,6 +34,8 @@ public:
     static QString getUnusedFilename(const QString& base, const QString& extension);
 
     static ParsedName parseName(const QString& fullName);
+    // Trims spaces and tabs only, as the older formats padded their texts with them.
+    static QString trimBlanks(const QString& text);
     // First name (with title and middle name) and last name (with suffix).
     static SimpleName parseNameSimple(const QString& fullName);
 };

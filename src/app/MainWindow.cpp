@@ -1,40 +1,171 @@
 #include "MainWindow.h"
 
-#include "Diagnostics.h"
+#include "GuardedTabBar.h"
+#include "MainSplitViewDelegate.h"
 #include "Strings.h"
+#include "TabGuard.h"
 
+#include <QAction>
+#include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QShortcut>
 #include <QSplitter>
-#include <QTabWidget>
+#include <QStackedWidget>
 #include <QVBoxLayout>
 
 MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
 {
-    setWindowTitle(windowTitleText());
     m_splitter = new QSplitter(Qt::Horizontal, this);
     m_treePane = new QWidget(m_splitter);
-    m_treePane->setLayout(new QVBoxLayout);
-    m_treePane->layout()->setContentsMargins(0, 0, 0, 0);
-    m_tabs = new QTabWidget(m_splitter);
-    for (const char* title : {"Class Setup", "Upload Pedometer Data", "Pedometer Setup", "Reports"})
-        m_tabs->addTab(new QWidget, Strings::localized(QString::fromUtf8(title)));
+    auto* treeLayout = new QVBoxLayout(m_treePane);
+    treeLayout->setContentsMargins(0, 0, 0, 0);
+
+    auto* right = new QWidget(m_splitter);
+    auto* rightLayout = new QVBoxLayout(right);
+    rightLayout->setContentsMargins(0, 0, 0, 0);
+    rightLayout->setSpacing(0);
+    m_tabBar = new GuardedTabBar(right);
+    m_tabBar->setDrawBase(true);
+    m_tabBar->setExpanding(false);
+    m_pages = new QStackedWidget(right);
+    for (const QString& title : tabTitles()) {
+        m_tabBar->addTab(Strings::localized(title));
+        m_pages->addWidget(new QWidget);
+    }
+    m_betaLabel = new QLabel(right);
+    m_betaLabel->hide();
+    rightLayout->addWidget(m_tabBar);
+    rightLayout->addWidget(m_pages, 1);
+    rightLayout->addWidget(m_betaLabel);
+    connect(m_tabBar, &GuardedTabBar::tabSelected, this, &MainWindow::onTabSelected);
+
+    // The keyboard's tab switching, which the tab bar alone does not offer.
+    auto* next = new QShortcut(QKeySequence(Qt::CTRL | Qt::Key_Tab), this);
+    connect(next, &QShortcut::activated, this,
+            [this] { selectTab((currentTab() + 1) % tabCount()); });
+    auto* previous = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Backtab), this);
+    connect(previous, &QShortcut::activated, this,
+            [this] { selectTab((currentTab() + tabCount() - 1) % tabCount()); });
+
     m_splitter->addWidget(m_treePane);
-    m_splitter->addWidget(m_tabs);
+    m_splitter->addWidget(right);
     m_splitter->setStretchFactor(1, 1);
+    MainSplitViewDelegate::apply(m_splitter);
+    m_splitter->setSizes({260, 840});
     setCentralWidget(m_splitter);
+    buildFileMenu();
     resize(1100, 720);
 }
 
-QString MainWindow::appVersionString()
+QStringList MainWindow::tabTitles()
 {
-    const QString version = Diagnostics::appVersion();
-    const QStringList parts = version.split(QLatin1Char('.'));
-    if (parts.size() >= 2)
-        return QStringLiteral("%1.%2").arg(parts[0], parts[1]);
-    return version;
+    return {QStringLiteral("Class Setup"), QStringLiteral("Upload Pedometer Data"),
+            QStringLiteral("Pedometer Setup"), QStringLiteral("Reports")};
 }
 
-QString MainWindow::windowTitleText()
+void MainWindow::buildFileMenu()
 {
-    return QStringLiteral("Varnix™ v%1").arg(appVersionString());
+    QMenu* file = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_FILE")));
+    m_databaseItem = file->addAction(QString());
+    // The item only names the open file.
+    m_databaseItem->setEnabled(false);
+    file->addSeparator();
+    m_openItem = file->addAction(Strings::localized(QStringLiteral("MENU_OPEN_DATABASE")));
+    m_openItem->setShortcut(QKeySequence::Open);
+    m_newItem = file->addAction(Strings::localized(QStringLiteral("MENU_NEW_DATABASE")));
+    m_newItem->setShortcut(QKeySequence::New);
+    file->addSeparator();
+    m_printItem = file->addAction(Strings::localized(QStringLiteral("MENU_PRINT")));
+    m_printItem->setShortcut(QKeySequence::Print);
+    m_printItem->setEnabled(false);
+    connect(m_openItem, &QAction::triggered, this, &MainWindow::openDatabaseRequested);
+    connect(m_newItem, &QAction::triggered, this, &MainWindow::newDatabaseRequested);
+    connect(m_printItem, &QAction::triggered, this, &MainWindow::printRequested);
+}
+
+void MainWindow::setTabGuard(TabGuard* guard)
+{
+    m_guard = guard;
+    m_tabBar->setGuard(guard);
+}
+
+int MainWindow::tabCount() const
+{
+    return m_tabBar->count();
+}
+
+int MainWindow::currentTab() const
+{
+    return m_tabBar->committedIndex();
+}
+
+void MainWindow::onTabSelected(int index)
+{
+    m_pages->setCurrentIndex(index);
+    if (m_guard)
+        m_guard->didSelectTab(index);
+}
+
+void MainWindow::setTitle(const QString& title)
+{
+    setWindowTitle(title);
+}
+
+void MainWindow::setTabPage(int index, QWidget* page)
+{
+    if (!page || index < 0 || index >= m_pages->count())
+        return;
+    QWidget* old = m_pages->widget(index);
+    const bool wasCurrent = m_pages->currentIndex() == index;
+    m_pages->insertWidget(index, page);
+    m_pages->removeWidget(old);
+    old->deleteLater();
+    if (wasCurrent)
+        m_pages->setCurrentIndex(index);
+}
+
+void MainWindow::setTabLabel(int index, const QString& label)
+{
+    m_tabBar->setTabText(index, label);
+}
+
+QString MainWindow::tabLabel(int index) const
+{
+    return m_tabBar->tabText(index);
+}
+
+void MainWindow::showTabUnguarded(int index)
+{
+    m_tabBar->setIndexUnguarded(index);
+    m_pages->setCurrentIndex(m_tabBar->committedIndex());
+}
+
+bool MainWindow::selectTab(int index)
+{
+    return m_tabBar->requestIndex(index);
+}
+
+void MainWindow::setTreeView(QWidget* tree)
+{
+    if (!tree)
+        return;
+    m_treePane->layout()->addWidget(tree);
+}
+
+void MainWindow::setDatabaseMenuTitle(const QString& title)
+{
+    m_databaseItem->setText(title);
+}
+
+void MainWindow::setPrintMenuEnabled(bool enabled)
+{
+    m_printItem->setEnabled(enabled);
+}
+
+void MainWindow::setBetaText(const QString& text)
+{
+    m_betaLabel->setText(text);
+    m_betaLabel->setVisible(!text.isEmpty());
 }

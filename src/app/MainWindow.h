@@ -1,28 +1,71 @@
 #pragma once
 
+#include "MainWindowView.h"
+
 #include <QMainWindow>
 
+class GuardedTabBar;
+class QAction;
+class QLabel;
 class QSplitter;
-class QTabWidget;
-class QWidget;
+class QStackedWidget;
+class TabGuard;
 
-// The one main window: the class tree on the left, the four tabs on the right.
-class MainWindow : public QMainWindow {
+// The one main window: the class tree on the left, the four tabs on the right, and the File
+// menu. It only shows; the application delegate decides.
+class MainWindow : public QMainWindow, public MainWindowView {
     Q_OBJECT
 public:
     explicit MainWindow(QWidget* parent = nullptr);
 
-    QWidget* treePane() const { return m_treePane; }
-    QTabWidget* tabs() const { return m_tabs; }
-    QSplitter* splitter() const { return m_splitter; }
+    void setTabGuard(TabGuard* guard);
 
-    // "Varnix™ v" and the major.minor version.
-    static QString windowTitleText();
-    // "%@.%@" of the first two parts of the version, or the whole version.
-    static QString appVersionString();
+    QWidget* treePane() const { return m_treePane; }
+    GuardedTabBar* tabBar() const { return m_tabBar; }
+    QStackedWidget* pages() const { return m_pages; }
+    QSplitter* splitter() const { return m_splitter; }
+    QLabel* betaLabel() const { return m_betaLabel; }
+    int tabCount() const;
+    int currentTab() const;
+
+    // The File menu's items, named after what they do.
+    QAction* databaseMenuItem() const { return m_databaseItem; }
+    QAction* openDatabaseItem() const { return m_openItem; }
+    QAction* newDatabaseItem() const { return m_newItem; }
+    QAction* printMenuItem() const { return m_printItem; }
+
+    static QStringList tabTitles();
+
+    // MainWindowView
+    void setTitle(const QString& title) override;
+    void setTabPage(int index, QWidget* page) override;
+    void setTabLabel(int index, const QString& label) override;
+    QString tabLabel(int index) const override;
+    void showTabUnguarded(int index) override;
+    bool selectTab(int index) override;
+    void setTreeView(QWidget* tree) override;
+    void setDatabaseMenuTitle(const QString& title) override;
+    void setPrintMenuEnabled(bool enabled) override;
+    void setBetaText(const QString& text) override;
+    QWidget* window() override { return this; }
+
+signals:
+    void openDatabaseRequested();
+    void newDatabaseRequested();
+    void printRequested();
 
 private:
+    void buildFileMenu();
+    void onTabSelected(int index);
+
+    TabGuard* m_guard = nullptr;
     QSplitter* m_splitter = nullptr;
     QWidget* m_treePane = nullptr;
-    QTabWidget* m_tabs = nullptr;
+    GuardedTabBar* m_tabBar = nullptr;
+    QStackedWidget* m_pages = nullptr;
+    QLabel* m_betaLabel = nullptr;
+    QAction* m_databaseItem = nullptr;
+    QAction* m_openItem = nullptr;
+    QAction* m_newItem = nullptr;
+    QAction* m_printItem = nullptr;
 };

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QDateTime>
+#include <QString>
+#include <QVariantMap>
+
+// What the shell asks of the reports controller and of the report-date broadcast. Until the
+// reports are linked in, nothing happens.
+class ReportsLink {
+public:
+    virtual ~ReportsLink() = default;
+    virtual void startDateChanged(const QDateTime& date) { (void)date; }
+    virtual void endDateChanged(const QDateTime& date) { (void)date; }
+    virtual void updateReportsWithViewReported(bool reported) { (void)reported; }
+    // Delivers a broadcast such as "NOTIFICATION_DATECHANGE" to the reports' listeners.
+    virtual void postNotification(const QString& name, const QVariantMap& userInfo)
+    {
+        (void)name;
+        (void)userInfo;
+    }
+    // Prints the report page that is showing; nothing when no page is.
+    virtual void printAction() {}
+};

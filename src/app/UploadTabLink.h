@@ -1,0 +1,16 @@
+#pragma once
+
+class QWidget;
+
+// What the shell asks of the "Upload Pedometer Data" tab. Until the tab is linked in, it has
+// no view and never holds the user back.
+class UploadTabLink {
+public:
+    virtual ~UploadTabLink() = default;
+    virtual QWidget* view() { return nullptr; }
+    virtual void clearWorkoutsRecordedTextField() {}
+    virtual void updateReadersAndHubCount() {}
+    virtual void setHubCountVisible(bool visible) { (void)visible; }
+    // Asks about incomplete readings before the tab is left; true lets the switch go on.
+    virtual bool showBadUploadPedometerWarning() { return true; }
+};

@@ -1,6 +1,7 @@
 #include "DatabaseQueue.h"
 
 #include "DatabaseConnection.h"
+#include "ModelRegistry.h"
 #include "SystemLog.h"
 
 std::shared_ptr<DatabaseQueue> DatabaseQueue::databaseQueueWithPath(const QString& path, int sqliteOpenFlags)
@@ -46,6 +47,15 @@ void DatabaseQueue::close()
     std::lock_guard lock(m_mutex);
     if (m_connection)
         m_connection->close();
+    if (m_models)
+        m_models->clear();
+}
+
+ModelRegistry& DatabaseQueue::models()
+{
+    if (!m_models)
+        m_models = std::make_unique<ModelRegistry>();
+    return *m_models;
 }
 
 QString DatabaseQueue::path() const

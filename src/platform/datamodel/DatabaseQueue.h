@@ -7,6 +7,7 @@
 #include <mutex>
 
 class DatabaseConnection;
+class ModelRegistry;
 
 // A serial queue over one connection. Blocks run synchronously on the calling thread; a block
 // that calls inDatabase again runs at once on the same connection instead of waiting for itself.
@@ -25,10 +26,14 @@ public:
     QString path() const;
     bool isOpen() const;
 
+    // The live model objects of this file; emptied when the queue closes.
+    ModelRegistry& models();
+
 private:
     explicit DatabaseQueue(std::unique_ptr<DatabaseConnection> connection);
     std::unique_ptr<DatabaseConnection> m_connection;
     mutable std::recursive_mutex m_mutex;
+    std::unique_ptr<ModelRegistry> m_models;
     int m_depth = 0;
 };
 using DatabaseQueuePtr = std::shared_ptr<DatabaseQueue>;

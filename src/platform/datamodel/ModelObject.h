@@ -56,6 +56,7 @@ protected:
 
 private:
     friend class ModelRemoval;
+    friend class StudentMerge;
     std::weak_ptr<DatabaseQueue> m_queue;
     QUuid m_id;
     bool m_removed = false;

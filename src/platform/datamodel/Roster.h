@@ -66,6 +66,7 @@ signals:
     void isActiveChanged(bool active);
 
 private:
+    friend class StudentMerge;
     friend class PeClass;
     Roster(const DatabaseQueuePtr& queue, const QUuid& id, PeClassPtr peClass, StudentPtr student, PedometerPtr pedometer,
            bool active);

@@ -45,6 +45,7 @@ signals:
     void studentNumberChanged(const QString& studentNumber);
 
 private:
+    friend class StudentMerge;
     friend class Roster;
     Student(const DatabaseQueuePtr& queue, const QUuid& id, QString firstName, QString lastName, qint64 gender,
             QString studentNumber);

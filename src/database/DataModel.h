@@ -1,0 +1,82 @@
+#pragma once
+
+#include "DBContext.h"
+#include "ModelTypes.h"
+#include "PedometerData.h"
+#include "RosterMap.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QObject>
+#include <QString>
+
+#include <optional>
+
+// The program's facade over the data-model layer: opening and closing the file, the factories,
+// the instructors, the report queries and the duplicate merge. The open database itself belongs
+// to DBContext; the facade keeps only the instructors it loaded and the path it opened.
+class DataModel : public QObject {
+    Q_OBJECT
+public:
+    explicit DataModel(QObject* parent = nullptr);
+    ~DataModel() override;
+
+    // ---- The file ----
+    // DBContext's open result unchanged: -1 not a database, 1 current version (the file is now
+    // the open database), 2 older version, 3 newer version. Only on 1 are the loaded instructors
+    // dropped and the path kept.
+    qint64 openModelDatabaseFile(const QString& path);
+    void closeDatabase();
+    // The open database's queue; nothing while no file is open.
+    static DatabaseQueuePtr currentDBQueue();
+    static int getExpectedVersion();
+    QString databasePath() const { return m_databasePath; }
+    void setDatabasePath(const QString& path) { m_databasePath = path; }
+
+    // ---- Factories (nothing while no file is open) ----
+    StudentPtr newStudentNamed(const QString& firstName, const QString& lastName, const QString& studentNumber,
+                               qint64 gender);
+    // The class's existing entry of that very student, made active again, or a new entry.
+    RosterPtr addStudentToClass(const PeClassPtr& peClass, const StudentPtr& student);
+    PeClassPtr newClassInGrade(const GradePtr& grade, const QString& className, const QString& description);
+    GradePtr newGradeForInstructor(const InstructorPtr& instructor, const QString& gradeName);
+    InstructorPtr newInstructorWithName(const QString& name, const QString& instructorNumber);
+    // Stores the reading with the threshold of the pedometer's SPM level (spmThreshold).
+    WorkoutPtr newWorkoutForRoster(const RosterPtr& roster, qint32 spm, const PedometerData& data, qint64 pedoNum);
+    // 70 + 10 x level, the level clamped to 1 ... 9: always 80, 90, ... 160.
+    static int spmThreshold(qint32 level);
+    // Whether the entry already has a stored workout with the reading's values and read time
+    // (a reading delivered twice).
+    bool hasWorkoutLike(const RosterPtr& roster, const PedometerData& data) const;
+
+    // ---- Instructors (loaded on first use) ----
+    int countOfInstructors();
+    QList<InstructorPtr> enumeratorOfInstructors();
+    InstructorPtr memberOfInstructors(const InstructorPtr& instructor);
+    // The instructor's removal (with everything below it); the set changes only on success.
+    bool removeInstructor(const InstructorPtr& instructor);
+    void loadInstructors();
+
+    // ---- Duplicate students ----
+    QList<StudentPtr> findDuplicatesToStudent(const StudentPtr& student);
+    // Merges the duplicate into the kept student in one transaction; returns the roster entries
+    // that were removed (the caller takes them out of its views). Nothing changes on failure.
+    QList<RosterPtr> consolidateStudent(const StudentPtr& kept, const StudentPtr& duplicate);
+    // In the roster's class, removes the student's other entries that hold no workouts while
+    // more than one is left; the survivor is active when any was.
+    QList<RosterPtr> ensureSingleEntryForStudentInRoster(const RosterPtr& roster);
+    // Walks down the loaded instructors, grades, classes and entries; nothing at the first level
+    // without a match.
+    RosterPtr locateRosterFromMap(const std::optional<RosterMap>& map);
+
+    // ---- Report queries ----
+    // The report entry points (getWorkoutReportsForRosters, getPhysActReportForRosters,
+    // getWeeklySummariesForRosters, getMonthlySummariesForRosters, getClassSummariesForRosters)
+    // hand their arguments with currentDBQueue() to the queries in src/reports/queries.
+    // REPORT QUERY ENTRY POINTS BEGIN
+    // REPORT QUERY ENTRY POINTS END
+
+private:
+    std::optional<QList<InstructorPtr>> m_instructorBackingStore;
+    QString m_databasePath;
+};

@@ -1,0 +1,80 @@
+#include "RosterMove.h"
+
+#include "DBContext.h"
+#include "FreePedometer.h"
+#include "PeClass.h"
+#include "Pedometer.h"
+#include "Roster.h"
+
+namespace {
+
+// The workouts go to the entry already in the class and the old entry goes, or nothing changes.
+bool mergeInto(const RosterPtr& entry, const RosterPtr& existing)
+{
+    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
+    if (!queue)
+        return false;
+    bool ok = false;
+    queue->inDatabase([&](DatabaseConnection& db) {
+        if (!db.beginTransaction())
+            return;
+        ok = db.executeUpdate(QStringLiteral("UPDATE Workout SET RosterId = ? WHERE RosterId = ?"),
+                              {existing->rosterId(), entry->rosterId()})
+            && entry->remove();
+        if (ok)
+            ok = db.commit();
+        else
+            db.rollback();
+    });
+    return ok;
+}
+
+} // namespace
+
+RosterMove::Result RosterMove::move(const RosterPtr& entry, const PeClassPtr& target)
+{
+    Result result;
+    if (!entry || !target || entry->peClass() == target)
+        return result;
+    const StudentPtr student = entry->student();
+    const PedometerPtr pedometer = entry->pedometer();
+    result.previousNumber = pedometer ? pedometer->pedometerNumber() : 0;
+
+    RosterPtr existing;
+    for (const RosterPtr& roster : target->enumeratorOfRosters()) {
+        if (roster->student() == student) {
+            existing = roster;
+            break;
+        }
+    }
+
+    if (existing) {
+        if (!mergeInto(entry, existing))
+            return result;
+        existing->setIsActive(true);
+        result.entry = existing;
+    } else {
+        entry->setPeClass(target);
+        if (entry->peClass() != target)
+            return result;
+        entry->setIsActive(true);
+        result.entry = entry;
+    }
+    result.moved = true;
+
+    // Pedometers are unique within a class.
+    const QSet<qint64> usedByOthers = FreePedometer::numbersUsedIn(target, result.entry);
+    result.pedometerTaken = pedometer && usedByOthers.contains(result.previousNumber);
+    if (!result.pedometerTaken) {
+        if (pedometer)
+            result.entry->setPedometer(pedometer);
+    } else {
+        const PedometerPtr own = result.entry->pedometer();
+        const bool ownIsFree = own && own != pedometer && !usedByOthers.contains(own->pedometerNumber());
+        if (!ownIsFree)
+            result.entry->setPedometer(FreePedometer::forClass(target));
+    }
+    const PedometerPtr now = result.entry->pedometer();
+    result.newNumber = now ? now->pedometerNumber() : 0;
+    return result;
+}

@@ -1,0 +1,277 @@
+#include "VXPOutlineView.h"
+
+#include "ClassTreeController.h"
+#include "OutlineViewController.h"
+#include "OutlineViewDragController.h"
+#include "Scheduler.h"
+#include "Strings.h"
+#include "UserDefaults.h"
+
+#include <QContextMenuEvent>
+#include <QDrag>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QHeaderView>
+#include <QMenu>
+#include <QMimeData>
+#include <QMouseEvent>
+
+namespace {
+const QString kSortOrderKey = QStringLiteral("kDefaultStortOrderUserDefaults");
+}
+
+VXPOutlineView::VXPOutlineView(ClassTreeController* controller, QWidget* parent)
+    : QTreeView(parent), m_controller(controller)
+{
+    setHeaderHidden(true);
+    setFocusPolicy(Qt::NoFocus);
+    setUniformRowHeights(true);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setSelectionBehavior(QAbstractItemView::SelectRows);
+    setDragEnabled(true);
+    setAcceptDrops(true);
+    setDropIndicatorShown(true);
+    setDragDropMode(QAbstractItemView::DragDrop);
+    setExpandsOnDoubleClick(false);
+
+    m_sortMenu = new QMenu(Strings::localized(QStringLiteral("Sort")), this);
+    m_sortMenu->addAction(Strings::localized(QStringLiteral("Sort By First Name")), this,
+                          &VXPOutlineView::sortByFirstName);
+    m_sortMenu->addAction(Strings::localized(QStringLiteral("Sort By Last Name")), this,
+                          &VXPOutlineView::sortByLastName);
+
+    OutlineViewController& tree = controller->treeController();
+    setModel(&tree);
+    QItemSelectionModel* own = selectionModel();
+    setSelectionModel(tree.selectionModel());
+    if (own && own != tree.selectionModel())
+        own->deleteLater();
+    setSelectionMode(controller->allowsMultipleSelection() ? QAbstractItemView::ExtendedSelection
+                                                           : QAbstractItemView::SingleSelection);
+
+    connect(controller, &ClassTreeController::allowsMultipleSelectionChanged, this, [this](bool on) {
+        setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+    });
+    connect(controller, &ClassTreeController::scrollToNode, this, [this](ColoredTreeNode* node) {
+        if (m_controller)
+            scrollTo(m_controller->treeController().indexForNode(node));
+    });
+    connect(&tree, &OutlineViewController::expansionChanged, this, &VXPOutlineView::followExpansion);
+    connect(&tree, &QAbstractItemModel::modelReset, this, &VXPOutlineView::syncExpansion);
+    connect(&tree, &QAbstractItemModel::layoutChanged, this, &VXPOutlineView::syncExpansion);
+    connect(&tree, &QAbstractItemModel::rowsInserted, this, &VXPOutlineView::syncExpansion);
+    connect(&tree, &QAbstractItemModel::rowsMoved, this, &VXPOutlineView::syncExpansion);
+    connect(this, &QTreeView::expanded, this, &VXPOutlineView::userExpanded);
+    connect(this, &QTreeView::collapsed, this, &VXPOutlineView::userCollapsed);
+    connect(this, &QAbstractItemView::clicked, this, &VXPOutlineView::userClicked);
+
+    // The stored order is applied once the window has settled; a view gone by then does nothing.
+    QPointer<VXPOutlineView> weak(this);
+    Scheduler::shared().after(seconds(0.5), [weak] {
+        if (weak)
+            weak->applyStoredSortOrder();
+    });
+    syncExpansion();
+}
+
+VXPOutlineView::~VXPOutlineView() = default;
+
+void VXPOutlineView::applyStoredSortOrder()
+{
+    if (UserDefaults::shared().intValue(kSortOrderKey) != 0)
+        sortByLastName();
+    else
+        sortByFirstName();
+}
+
+void VXPOutlineView::sortByFirstName()
+{
+    if (m_controller)
+        m_controller->setTreeSortOrder(0);
+}
+
+void VXPOutlineView::sortByLastName()
+{
+    if (m_controller)
+        m_controller->setTreeSortOrder(1);
+}
+
+QMenu* VXPOutlineView::menuForRow(const QModelIndex& index) const
+{
+    const ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+    if (!node)
+        return nullptr;
+    const auto kind = node->representedObjectClass();
+    if (kind == ColoredTreeNode::Kind::PeClass || kind == ColoredTreeNode::Kind::Roster)
+        return m_sortMenu;
+    return nullptr;
+}
+
+void VXPOutlineView::contextMenuEvent(QContextMenuEvent* event)
+{
+    if (QMenu* menu = menuForRow(indexAt(event->pos())))
+        menu->popup(event->globalPos());
+    event->accept();
+}
+
+QItemSelectionModel::SelectionFlags VXPOutlineView::selectionCommand(const QModelIndex& index,
+                                                                     const QEvent* event) const
+{
+    const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
+    if (!event || event->type() != QEvent::MouseButtonPress || !m_controller)
+        return command;
+    ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+    if (!node || !(command & (QItemSelectionModel::Select | QItemSelectionModel::Toggle)))
+        return command;
+    if (selectionModel()->isSelected(index) && selectionModel()->selectedRows().size() == 1)
+        return command;
+    if (!m_controller->shouldSelectItem(node)) {
+        m_pressRefused = true;
+        return QItemSelectionModel::NoUpdate;
+    }
+    return command;
+}
+
+void VXPOutlineView::mousePressEvent(QMouseEvent* event)
+{
+    m_pressRefused = false;
+    QTreeView::mousePressEvent(event);
+}
+
+void VXPOutlineView::userClicked(const QModelIndex&)
+{
+    // A click the upload guard refused changes nothing, not even the open state of the class.
+    if (m_pressRefused) {
+        m_pressRefused = false;
+        return;
+    }
+    if (m_controller)
+        m_controller->userClickedRow();
+}
+
+void VXPOutlineView::followExpansion(const QModelIndex& index, bool expanded)
+{
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    setExpanded(index, expanded);
+    m_syncing = wasSyncing;
+}
+
+void VXPOutlineView::syncExpansion()
+{
+    const bool wasSyncing = m_syncing;
+    m_syncing = true;
+    syncExpansionBelow(QModelIndex());
+    m_syncing = wasSyncing;
+}
+
+void VXPOutlineView::syncExpansionBelow(const QModelIndex& parent)
+{
+    QAbstractItemModel* tree = model();
+    if (!tree)
+        return;
+    for (int row = 0; row < tree->rowCount(parent); ++row) {
+        const QModelIndex index = tree->index(row, 0, parent);
+        const ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+        if (!node)
+            continue;
+        if (isExpanded(index) != node->isExpanded())
+            setExpanded(index, node->isExpanded());
+        syncExpansionBelow(index);
+    }
+}
+
+void VXPOutlineView::userExpanded(const QModelIndex& index)
+{
+    if (m_syncing || !m_controller)
+        return;
+    ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+    if (!node || node->isExpanded())
+        return;
+    if (!m_controller->userExpandedItem(node))
+        followExpansion(index, false);
+}
+
+void VXPOutlineView::userCollapsed(const QModelIndex& index)
+{
+    if (m_syncing || !m_controller)
+        return;
+    ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+    if (node && node->isExpanded())
+        m_controller->userCollapsedItem(node);
+}
+
+ColoredTreeNode* VXPOutlineView::proposedParentAt(const QPoint& pos) const
+{
+    const QModelIndex index = indexAt(pos);
+    ColoredTreeNode* node = OutlineViewController::nodeForIndex(index);
+    if (!node)
+        return nullptr;
+    // Near a row's edge the drop goes between rows, that is into the row's parent.
+    const QRect rect = visualRect(index);
+    const int margin = qBound(2, qRound(qreal(rect.height()) / 5.5), 12);
+    if (pos.y() - rect.top() < margin || rect.bottom() - pos.y() < margin)
+        return node->parentNode();
+    return node;
+}
+
+void VXPOutlineView::startDrag(Qt::DropActions)
+{
+    if (!m_controller)
+        return;
+    OutlineViewController& tree = m_controller->treeController();
+    QList<ColoredTreeNode::Ptr> items;
+    for (ColoredTreeNode* node : tree.selectedNodes())
+        items << tree.sharedNode(node);
+    if (items.isEmpty())
+        return;
+    OutlineViewDragController& drag = m_controller->dragController();
+    auto* session = new QDrag(this);
+    session->setMimeData(drag.draggingSessionWillBegin(items));
+    session->exec(Qt::MoveAction, Qt::MoveAction);
+    if (m_controller)
+        m_controller->dragController().draggingSessionEnded();
+}
+
+void VXPOutlineView::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->source() == this && m_controller
+        && event->mimeData()->hasFormat(OutlineViewDragController::pboardType())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void VXPOutlineView::dragMoveEvent(QDragMoveEvent* event)
+{
+    QTreeView::dragMoveEvent(event); // auto-scroll and the drop indicator
+    const QPoint pos = event->position().toPoint();
+    if (event->source() == this && m_controller
+        && m_controller->dragController().validateDrop(event->mimeData(), proposedParentAt(pos))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+        return;
+    }
+    event->ignore();
+}
+
+void VXPOutlineView::dropEvent(QDropEvent* event)
+{
+    const QPoint pos = event->position().toPoint();
+    ColoredTreeNode* target = proposedParentAt(pos);
+    bool moved = false;
+    if (event->source() == this && m_controller)
+        moved = m_controller->dragController().acceptDrop(event->mimeData(), target);
+    if (moved) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+    stopAutoScroll();
+    setState(NoState);
+    viewport()->update();
+}

@@ -1,0 +1,52 @@
+#pragma once
+
+#include <QPointer>
+#include <QTreeView>
+
+class ClassTreeController;
+class ColoredTreeNode;
+class QMenu;
+
+// The class tree on screen. It never takes keyboard focus (rows are chosen with the mouse),
+// offers the "Sort" menu on class and student rows, follows the tree controller's selection and
+// open rows, and forwards the user's clicks, disclosure clicks and drags to the controller.
+class VXPOutlineView : public QTreeView {
+    Q_OBJECT
+public:
+    explicit VXPOutlineView(ClassTreeController* controller, QWidget* parent = nullptr);
+    ~VXPOutlineView() override;
+
+    // The menu shown for a row, or nothing (instructor rows, grade rows, empty space).
+    QMenu* menuForRow(const QModelIndex& index) const;
+    QMenu* sortMenu() const { return m_sortMenu; }
+
+    void sortByFirstName();
+    void sortByLastName();
+
+    // The row a drop at `pos` would go into; nullptr for the top level.
+    ColoredTreeNode* proposedParentAt(const QPoint& pos) const;
+
+protected:
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
+                                                         const QEvent* event) const override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void startDrag(Qt::DropActions supportedActions) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    void followExpansion(const QModelIndex& index, bool expanded);
+    void syncExpansion();
+    void syncExpansionBelow(const QModelIndex& parent);
+    void userExpanded(const QModelIndex& index);
+    void userCollapsed(const QModelIndex& index);
+    void userClicked(const QModelIndex& index);
+    void applyStoredSortOrder();
+
+    QPointer<ClassTreeController> m_controller;
+    QMenu* m_sortMenu = nullptr;
+    bool m_syncing = false;
+    mutable bool m_pressRefused = false;
+};

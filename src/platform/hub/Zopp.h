@@ -2,6 +2,7 @@
 
 #include "KYTHubBackend.h"
 #include "KYTTypes.h"
+#include "ZoppRadio.h"
 
 #include <QList>
 #include <QString>

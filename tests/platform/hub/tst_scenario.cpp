@@ -1,0 +1,216 @@
+#include "HubScenario.h"
+#include "HubSimulation.h"
+#include "HubSimulator.h"
+#include "KYTHardwareConnector.h"
+#include "KYTPedometerConnection.h"
+#include "TestEnvironment.h"
+#include "Zopp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+class TestScenario : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void exampleFileIsAScenario();
+    void malformedScenarioRefused_data();
+    void malformedScenarioRefused();
+    void unusableFileGivesMessageAndNoHub_data();
+    void unusableFileGivesMessageAndNoHub();
+    void usableFileStartsTheSimulatedHub();
+    void changesApplyFromTheirMoment();
+    void answersWaitAtTheModalGate();
+    void journalListsRequestsWithTheirTime();
+
+private:
+    QString writeFile(const QByteArray& content);
+    std::unique_ptr<TestEnvironment> m_env;
+};
+
+void TestScenario::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    KYTHardwareConnector::resetShared();
+}
+
+void TestScenario::cleanup()
+{
+    HubSimulation::stop();
+    KYTHardwareConnector::resetShared();
+    m_env.reset();
+}
+
+QString TestScenario::writeFile(const QByteArray& content)
+{
+    const QString path = QDir(m_env->root()).filePath(QStringLiteral("scenario.json"));
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        return QString();
+    file.write(content);
+    return path;
+}
+
+void TestScenario::exampleFileIsAScenario()
+{
+    const auto loaded = HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/example.json"));
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    QCOMPARE(loaded.scenario->hubs.size(), 1);
+    QCOMPARE(loaded.scenario->hubs[0].spec.channels, (QList<int>{57, 25}));
+    QCOMPARE(loaded.scenario->pedometers.size(), 3);
+    QCOMPARE(loaded.scenario->pedometers[2].changes.size(), 2);
+    QVERIFY(loaded.scenario->pedometers[2].spec.hardwareError);
+}
+
+void TestScenario::malformedScenarioRefused_data()
+{
+    QTest::addColumn<QByteArray>("json");
+    QTest::addColumn<QString>("message");
+    QTest::newRow("not JSON") << QByteArray("{\"hubs\": [") << "not valid JSON";
+    QTest::newRow("top level a list") << QByteArray("[]") << "top level must be an object";
+    QTest::newRow("no hubs") << QByteArray("{}") << "scenario.hubs must be a list";
+    QTest::newRow("hub without mac") << QByteArray(R"({"hubs":[{"id":"a"}]})") << "hubs[0].mac is missing";
+    QTest::newRow("misspelt field") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwre":"5"}]})")
+                                    << "hubs[0].firmwre is not a known field";
+    QTest::newRow("firmware a number") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmware":5.4}]})")
+                                       << "hubs[0].firmware must be a text";
+    QTest::newRow("hardware type fraction")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","hardwareType":2.5}]})")
+        << "hubs[0].hardwareType must be a whole number";
+    QTest::newRow("same hub twice") << QByteArray(R"({"hubs":[{"id":"a","mac":"m"},{"id":"a","mac":"n"}]})")
+                                    << "hubs[1].id \"a\" is used twice";
+    QTest::newRow("unknown hub") << QByteArray(R"({"hubs":[{"id":"a","mac":"m"}],
+        "pedometers":[{"deviceNumber":1,"hubs":["b"]}]})")
+                                 << "pedometers[0].hubs names the unknown hub \"b\"";
+    QTest::newRow("steps beyond 32 bits") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"steps":3000000000}]})")
+                                          << "pedometers[0].steps must lie between";
+    QTest::newRow("flood of packets") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"interval":0.001}]})")
+                                      << "pedometers[0].interval must be 0 or at least 0.05";
+    QTest::newRow("change without time") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"changes":[{"busy":true}]}]})")
+                                         << "pedometers[0].changes[0].at is missing";
+    QTest::newRow("change of a wrong type") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"changes":[{"at":1,"busy":"yes"}]}]})")
+                                            << "pedometers[0].changes[0].busy must be true or false";
+}
+
+void TestScenario::malformedScenarioRefused()
+{
+    QFETCH(QByteArray, json);
+    QFETCH(QString, message);
+    const auto loaded = HubScenario::parse(json);
+    QVERIFY(!loaded.scenario);
+    QVERIFY2(loaded.error.contains(message), qPrintable(loaded.error));
+}
+
+void TestScenario::unusableFileGivesMessageAndNoHub_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<bool>("exists");
+    QTest::newRow("malformed") << QByteArray("{\"hubs\": 3}") << true;
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe garbage", 12) << true;
+    QTest::newRow("missing file") << QByteArray() << false;
+}
+
+void TestScenario::unusableFileGivesMessageAndNoHub()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(bool, exists);
+    const QString path = exists ? writeFile(content)
+                                : QDir(m_env->root()).filePath(QStringLiteral("none.json"));
+    qputenv(HubSimulation::kEnvironmentVariable, path.toUtf8());
+    auto& connector = KYTHardwareConnector::sharedConnector();
+    connector.startMonitoringServices(2);
+    qunsetenv(HubSimulation::kEnvironmentVariable);
+
+    QVERIFY(!connector.backend());
+    QVERIFY(!connector.isSimulated());
+    QCOMPARE(m_env->systemLogLines.size(), 1);
+    QVERIFY(m_env->systemLogLines[0].startsWith(QStringLiteral("Hub simulation: the scenario file")));
+    QVERIFY(m_env->systemLogLines[0].endsWith(QStringLiteral("No hub is simulated.")));
+    m_env->scheduler.advanceSeconds(60);
+    QVERIFY(connector.zoppWhitelist().isEmpty());
+}
+
+void TestScenario::usableFileStartsTheSimulatedHub()
+{
+    const QString path = writeFile(R"({"hubs":[{"id":"a","mac":"00:11","attachAt":2.0}]})");
+    qputenv(HubSimulation::kEnvironmentVariable, path.toUtf8());
+    auto& connector = KYTHardwareConnector::sharedConnector();
+    QList<qint64> states;
+    connector.addZoppStateChangeObserver(this, [&states](const ZoppPtr&, qint64 state) { states << state; });
+    connector.startMonitoringServices(2);
+    qunsetenv(HubSimulation::kEnvironmentVariable);
+
+    QVERIFY(connector.isSimulated());
+    QVERIFY(m_env->systemLogLines.join('\n').contains(QStringLiteral("the hub is simulated")));
+    m_env->scheduler.advanceSeconds(1.9);
+    QVERIFY(states.isEmpty());
+    m_env->scheduler.advanceSeconds(0.2);
+    QCOMPARE(states, (QList<qint64>{2}));
+    QCOMPARE(HubSimulation::running()->journal().first(), QStringLiteral("0.000 connector startMonitoring 2"));
+}
+
+void TestScenario::changesApplyFromTheirMoment()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","attachAt":null}],
+        "pedometers":[{"deviceNumber":7,"hubs":["a"],"appearAt":1,"interval":0,
+                       "changes":[{"at":5,"hardwareError":true,"steps":12}]}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    KYTPedometerConnectionPtr added;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&added](const KYTSensorConnectionPtr& c, qint64 state) {
+            if (state == 1)
+                added = std::dynamic_pointer_cast<KYTPedometerConnection>(c);
+        });
+    simulator.play(*loaded.scenario);
+    m_env->scheduler.advanceSeconds(1.0);
+    QVERIFY(added);
+    QCOMPARE(simulator.spec(added).hardwareError, false);
+    m_env->scheduler.advanceSeconds(4.0);
+    QCOMPARE(simulator.spec(added).hardwareError, true);
+    QCOMPARE(simulator.spec(added).steps, 12);
+    QCOMPARE(added->deviceNumber(), qint64(7));
+}
+
+void TestScenario::answersWaitAtTheModalGate()
+{
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    QList<qint64> states;
+    KYTHardwareConnector::sharedConnector().addZoppStateChangeObserver(
+        this, [&states](const ZoppPtr&, qint64 state) { states << state; });
+    const auto zopp = simulator.addHub({});
+    {
+        ModalScope modal(m_env->scheduler.gate());
+        simulator.attach(zopp, 1.0);
+        m_env->scheduler.advanceSeconds(2.0);
+        QVERIFY(states.isEmpty());
+    }
+    QCOMPARE(states, (QList<qint64>{2}));
+}
+
+void TestScenario::journalListsRequestsWithTheirTime()
+{
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    HubSimulator::HubSpec spec;
+    spec.id = QStringLiteral("net");
+    spec.ipAddress = QStringLiteral("192.168.1.10");
+    const auto zopp = simulator.addHub(spec);
+    m_env->scheduler.advanceSeconds(1.25);
+    zopp->openControlSession();
+    zopp->radios()[1]->configureRadioWithMode(4, nullptr, nullptr);
+    m_env->scheduler.advanceSeconds(1.0);
+    QCOMPARE(zopp->controlled(), true);
+    QCOMPARE(zopp->radios()[1]->mode(), 4);
+    QCOMPARE(simulator.journal(),
+             (QStringList{"1.250 net openControlSession", "1.250 net radio 1 configureRadioWithMode 4"}));
+}
+
+QTEST_GUILESS_MAIN(TestScenario)
+#include "tst_scenario.moc"

@@ -1,6 +1,7 @@
 #include "ValueTransformer.h"
 
 #include "DisplayValueTransformers.h"
+#include "Pedometer.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -165,6 +166,12 @@ std::vector<std::unique_ptr<ValueTransformer>> makeAll()
             std::optional<qint64> number;
             if (pedometerAccess().numberOf)
                 number = pedometerAccess().numberOf(v);
+            if (!number && v.metaType() == QMetaType::fromType<PedometerPtr>()) {
+                const PedometerPtr pedometer = v.value<PedometerPtr>();
+                if (!pedometer)
+                    return QVariant();
+                number = pedometer->pedometerNumber();
+            }
             if (!number)
                 number = integerOf(v);
             return number ? QVariant(pedometerNumber(*number)) : QVariant();
@@ -176,7 +183,8 @@ std::vector<std::unique_ptr<ValueTransformer>> makeAll()
             const qint32 number = qint32(*n);
             if (pedometerAccess().withNumber)
                 return pedometerAccess().withNumber(number);
-            return QVariant(number);
+            const PedometerPtr pedometer = Pedometer::getWithPedometerNumber(number);
+            return pedometer ? QVariant::fromValue(pedometer) : QVariant();
         });
     add("IdNoCommasTransformer", text, [](const QVariant& v) {
         return QVariant(idNoCommas(v.isNull() ? std::optional<qint64>() : integerOf(v).value_or(0)));

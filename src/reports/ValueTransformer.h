@@ -31,9 +31,10 @@ public:
     static const ValueTransformer* named(const QString& name);
     static QStringList names();
 
-    // How the pedometer transformer reaches the data model's pedometers: the number of a
-    // pedometer held in a QVariant, and the pedometer with a number (a null QVariant when there
-    // is none). Until set, values are taken as plain numbers both ways.
+    // The pedometer transformer shows a PedometerPtr (or a plain number) as its number and looks
+    // numbers up in the open database. Tests and other holders of pedometers may replace both:
+    // the number of a pedometer held in a QVariant, and the pedometer with a number (a null
+    // QVariant when there is none).
     struct PedometerAccess {
         std::function<std::optional<qint64>(const QVariant&)> numberOf;
         std::function<QVariant(qint32)> withNumber;

@@ -218,7 +218,8 @@ void TestValueTransformers::pedometerReverse()
     QCOMPARE(t->reverseTransformedValue(QVariant("0")), QVariant());
     QCOMPARE(t->reverseTransformedValue(QVariant("")), QVariant());
     QCOMPARE(t->reverseTransformedValue(QVariant()), QVariant());
-    QCOMPARE(t->reverseTransformedValue(QVariant("12")), QVariant(12));
+    // No database is open, so no pedometer has the number.
+    QCOMPARE(t->reverseTransformedValue(QVariant("12")), QVariant());
     ValueTransformer::setPedometerAccess(
         {[](const QVariant& v) -> std::optional<qint64> {
              if (v.toString().startsWith("pedometer "))

@@ -20,6 +20,8 @@ public:
                                                      SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
         QVERIFY2(queue, "fixture database could not be opened");
         run([](DatabaseConnection& db) {
+            // A throw-away file: no need to wait for the disk after every insert.
+            QVERIFY(db.executeStatements(QStringLiteral("PRAGMA synchronous = OFF; PRAGMA journal_mode = MEMORY;")));
             QVERIFY(db.executeStatements(QStringLiteral(
                 "CREATE TABLE [Parameters] ([Name] [CHAR(50)] NOT NULL PRIMARY KEY, [Value] [CHAR(50)] NOT NULL);"
                 "INSERT INTO Parameters (Name, Value) VALUES ('Version', 31);"

@@ -56,12 +56,13 @@ public:
     bool createEmptyDatabaseWithFile(const QString& path) override
     {
         calls << QStringLiteral("create %1").arg(QFileInfo(path).fileName());
-        return !failCreation && writeFile(path, "current");
+        return writeFile(path, failCreation ? "" : "current") && !failCreation;
     }
     bool recreateTablesInFile(const QString& path) override
     {
         calls << QStringLiteral("recreate %1").arg(QFileInfo(path).fileName());
-        return !failCreation && writeFile(path, "current");
+        // A failure leaves a half-made file behind, as SQLite does.
+        return writeFile(path, failCreation ? "" : "current") && !failCreation;
     }
     int convertDb(const QString& path) override
     {

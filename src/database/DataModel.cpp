@@ -225,3 +225,45 @@ RosterPtr DataModel::locateRosterFromMap(const std::optional<RosterMap>& map)
     }
     return nullptr;
 }
+
+// REPORT QUERY ENTRY POINTS BEGIN
+static QList<QUuid> rosterIdsOf(const QList<RosterPtr>& rosters)
+{
+    QList<QUuid> ids;
+    ids.reserve(rosters.size());
+    for (const RosterPtr& roster : rosters)
+        if (roster)
+            ids.append(roster->rosterId());
+    return ids;
+}
+
+ReportQueryResult<WorkoutReport> DataModel::getWorkoutReportsForRosters(const QList<RosterPtr>& rosters,
+                                                                        const QDate& firstDay, const QDate& lastDay)
+{
+    return WorkoutReport::getWorkoutReportsForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+}
+
+ReportQueryResult<PhysActReport> DataModel::getPhysActReportForRosters(const QList<RosterPtr>& rosters,
+                                                                       const QDate& firstDay, const QDate& lastDay)
+{
+    return PhysActReport::getPhysActReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+}
+
+ReportQueryResult<SummaryReport> DataModel::getWeeklySummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                         const QDate& firstDay, const QDate& lastDay)
+{
+    return SummaryReport::getWeeklySummaryReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+}
+
+ReportQueryResult<SummaryReport> DataModel::getMonthlySummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                          const QDate& firstDay, const QDate& lastDay)
+{
+    return SummaryReport::getMonthlySummaryReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+}
+
+ReportQueryResult<SummaryReport> DataModel::getClassSummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                        const QDate& firstDay, const QDate& lastDay)
+{
+    return SummaryReport::getClassSummaryReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+}
+// REPORT QUERY ENTRY POINTS END

@@ -3,6 +3,9 @@
 #include "DBContext.h"
 #include "ModelTypes.h"
 #include "PedometerData.h"
+#include "PhysActReport.h"
+#include "SummaryReport.h"
+#include "WorkoutReport.h"
 #include "RosterMap.h"
 
 #include <QDateTime>
@@ -74,6 +77,18 @@ public:
     // getWeeklySummariesForRosters, getMonthlySummariesForRosters, getClassSummariesForRosters)
     // hand their arguments with currentDBQueue() to the queries in src/reports/queries.
     // REPORT QUERY ENTRY POINTS BEGIN
+    // Each takes the chosen local days, first and last included; the roster ids are bound in the
+    // entries' order. No open file gives an empty result; a failed statement gives a failure.
+    static ReportQueryResult<WorkoutReport> getWorkoutReportsForRosters(const QList<RosterPtr>& rosters,
+                                                                        const QDate& firstDay, const QDate& lastDay);
+    static ReportQueryResult<PhysActReport> getPhysActReportForRosters(const QList<RosterPtr>& rosters,
+                                                                       const QDate& firstDay, const QDate& lastDay);
+    static ReportQueryResult<SummaryReport> getWeeklySummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                         const QDate& firstDay, const QDate& lastDay);
+    static ReportQueryResult<SummaryReport> getMonthlySummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                          const QDate& firstDay, const QDate& lastDay);
+    static ReportQueryResult<SummaryReport> getClassSummariesForRosters(const QList<RosterPtr>& rosters,
+                                                                        const QDate& firstDay, const QDate& lastDay);
     // REPORT QUERY ENTRY POINTS END
 
 private:

@@ -1,0 +1,151 @@
+#include "UploadDataView.h"
+
+#include "AlertPresenter.h"
+#include "ChooseClassAlertView.h"
+#include "CurrentlySelected.h"
+#include "DataModel.h"
+#include "Grade.h"
+#include "HardwareStatus.h"
+#include "Instructor.h"
+#include "PeClass.h"
+#include "ReaderCollectionView.h"
+#include "ReaderView.h"
+#include "Roster.h"
+#include "Strings.h"
+#include "Student.h"
+#include "UploadHost.h"
+
+#include <algorithm>
+
+UploadDataView::UploadDataView(HardwareStatus& status, QObject* parent)
+    : QObject(parent)
+    , m_status(status)
+{
+}
+
+UploadDataView::~UploadDataView()
+{
+    QObject::disconnect(m_observer);
+    delete m_view.data();
+}
+
+ReaderCollectionView* UploadDataView::view()
+{
+    if (!m_view)
+        m_view = new ReaderCollectionView(m_status);
+    return m_view;
+}
+
+void UploadDataView::viewWillAppear()
+{
+    m_visible = true;
+    if (!m_isZoppLoaded) {
+        m_hubReaderView = view()->addQuenzHub();
+        m_isZoppLoaded = true;
+    }
+    if (!m_isObserverSet) {
+        m_observer = connect(&CurrentlySelected::shared(), &CurrentlySelected::peClassChanged, this,
+                             [this](const PeClassPtr&) { selectedClassChanged(); });
+        m_isObserverSet = true;
+    }
+    view()->clearReaderData();
+    view()->setClassList(getClassList());
+    checkForPedonumbersInClass();
+}
+
+void UploadDataView::viewDidAppear()
+{
+    if (!CurrentlySelected::shared().peClass())
+        showChooseClassAlert(true);
+    for (ReaderView* readerView : view()->readerViews())
+        readerView->viewDidAppear();
+}
+
+void UploadDataView::viewWillDisappear()
+{
+    showChooseClassAlert(false);
+    if (m_isObserverSet) {
+        QObject::disconnect(m_observer);
+        m_isObserverSet = false;
+    }
+    for (ReaderView* readerView : view()->readerViews())
+        readerView->viewWillDisappear();
+    m_visible = false;
+}
+
+void UploadDataView::selectedClassChanged()
+{
+    if (!m_visible)
+        return;
+    showChooseClassAlert(!CurrentlySelected::shared().peClass());
+    checkForPedonumbersInClass();
+    view()->clearReaderData();
+}
+
+QList<PeClassPtr> UploadDataView::getClassList() const
+{
+    QList<PeClassPtr> classes;
+    DataModel* dataModel = m_status.host().dataModel();
+    if (!dataModel)
+        return classes;
+    for (const InstructorPtr& instructor : dataModel->enumeratorOfInstructors()) {
+        for (const GradePtr& grade : instructor->enumeratorOfGrades())
+            classes += grade->peClasses();
+    }
+    std::stable_sort(classes.begin(), classes.end(), [](const PeClassPtr& a, const PeClassPtr& b) {
+        return a->peClassName() < b->peClassName();
+    });
+    return classes;
+}
+
+void UploadDataView::showChooseClassAlert(bool show)
+{
+    if (!show) {
+        if (m_chooseClassAlertView)
+            m_chooseClassAlertView->hide();
+        return;
+    }
+    if (!m_chooseClassAlertView)
+        m_chooseClassAlertView = new ChooseClassAlertView(view());
+    if (!m_overlayPlaced) {
+        // Placed once; later calls reuse the frame.
+        m_chooseClassAlertView->move(
+            ChooseClassAlertView::centredOrigin(view()->rect(), m_chooseClassAlertView->size()));
+        m_overlayPlaced = true;
+    }
+    m_chooseClassAlertView->show();
+    m_chooseClassAlertView->raise();
+}
+
+bool UploadDataView::isChooseClassAlertShown() const
+{
+    return m_chooseClassAlertView && !m_chooseClassAlertView->isHidden();
+}
+
+void UploadDataView::checkForPedonumbersInClass()
+{
+    m_showedPedoError = false;
+    QString lines;
+    if (const PeClassPtr peClass = CurrentlySelected::shared().peClass()) {
+        for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
+            if (roster->pedometer())
+                continue;
+            m_showedPedoError = true;
+            const StudentPtr student = roster->student();
+            lines += QStringLiteral("%1 %2\n").arg(student ? student->firstName() : QString(),
+                                                   student ? student->lastName() : QString());
+        }
+    }
+    if (!m_showedPedoError)
+        return;
+    Alert alert;
+    alert.style = AlertStyle::Warning;
+    alert.messageText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_TITLE"));
+    alert.informativeText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_INFO")).arg(lines);
+    alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
+    QPointer<UploadDataView> self(this);
+    AlertPresenter::shared().beginSheet(alert, [self](int) {
+        if (self)
+            self->m_showedPedoError = false;
+    });
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include "ModelTypes.h"
+
+#include <QList>
+#include <QMetaObject>
+#include <QObject>
+#include <QPointer>
+
+class ChooseClassAlertView;
+class HardwareStatus;
+class ReaderCollectionView;
+class ReaderView;
+
+// The controller of the "Upload Pedometer Data" tab, kept for the whole run: it places the hub's
+// reading view in its grid once, hands it the list of all classes, clears it when the selected
+// class changes, covers it while no class is selected, and warns about students of the selected
+// class who have no pedometer.
+class UploadDataView : public QObject {
+    Q_OBJECT
+public:
+    explicit UploadDataView(HardwareStatus& status, QObject* parent = nullptr);
+    ~UploadDataView() override;
+
+    // The tab's page: the grid of reading views.
+    ReaderCollectionView* view();
+
+    void viewWillAppear();
+    void viewDidAppear();
+    void viewWillDisappear();
+
+    // Every class of the open database, sorted by name.
+    QList<PeClassPtr> getClassList() const;
+    void showChooseClassAlert(bool show);
+    bool isChooseClassAlertShown() const;
+    void checkForPedonumbersInClass();
+
+    bool showedPedoError() const { return m_showedPedoError; }
+    void setShowedPedoError(bool shown) { m_showedPedoError = shown; }
+    bool isObserverSet() const { return m_isObserverSet; }
+    bool isZoppLoaded() const { return m_isZoppLoaded; }
+    // The hub's reading view, once the tab was first shown.
+    ReaderView* hubReaderView() const { return m_hubReaderView; }
+
+private:
+    void selectedClassChanged();
+
+    HardwareStatus& m_status;
+    QPointer<ReaderCollectionView> m_view;
+    QPointer<ChooseClassAlertView> m_chooseClassAlertView;
+    ReaderView* m_hubReaderView = nullptr;
+    QMetaObject::Connection m_observer;
+    bool m_isObserverSet = false;
+    bool m_isZoppLoaded = false;
+    bool m_showedPedoError = false;
+    bool m_visible = false;
+    bool m_overlayPlaced = false;
+};

@@ -16,7 +16,6 @@
 #include "Zopp.h"
 #include "ZoppRadio.h"
 
-#include <QCollator>
 
 namespace {
 
@@ -48,10 +47,42 @@ void localLog(const QString& line, const QString& function = QString())
 // so 5.4.100 orders after 5.4.34.
 int compareVersions(const QString& a, const QString& b)
 {
-    QCollator collator(QLocale::c());
-    collator.setNumericMode(true);
-    const int result = collator.compare(a, b);
-    return result < 0 ? -1 : (result > 0 ? 1 : 0);
+    qsizetype i = 0;
+    qsizetype j = 0;
+    while (i < a.size() && j < b.size()) {
+        if (a[i].isDigit() && b[j].isDigit()) {
+            qsizetype endA = i;
+            qsizetype endB = j;
+            while (endA < a.size() && a[endA].isDigit())
+                ++endA;
+            while (endB < b.size() && b[endB].isDigit())
+                ++endB;
+            // Leading zeros do not change a number's value.
+            QStringView runA = QStringView(a).mid(i, endA - i);
+            QStringView runB = QStringView(b).mid(j, endB - j);
+            while (runA.size() > 1 && runA.front() == QLatin1Char('0'))
+                runA = runA.mid(1);
+            while (runB.size() > 1 && runB.front() == QLatin1Char('0'))
+                runB = runB.mid(1);
+            if (runA.size() != runB.size())
+                return runA.size() < runB.size() ? -1 : 1;
+            const int order = runA.compare(runB);
+            if (order != 0)
+                return order < 0 ? -1 : 1;
+            i = endA;
+            j = endB;
+            continue;
+        }
+        if (a[i] != b[j])
+            return a[i] < b[j] ? -1 : 1;
+        ++i;
+        ++j;
+    }
+    if (i < a.size())
+        return 1;
+    if (j < b.size())
+        return -1;
+    return 0;
 }
 
 const QString kNoVersion = QStringLiteral("0.0.0");

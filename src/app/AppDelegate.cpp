@@ -85,6 +85,11 @@ QWidget* AppDelegate::window() const
     return m_window ? m_window->window() : nullptr;
 }
 
+DataModel* AppDelegate::dataModel() const
+{
+    return DatabaseBackend::shared().dataModel();
+}
+
 QString AppDelegate::setupTabDetectingLabel()
 {
     return QStringLiteral("Detecting Hardware...");

@@ -11,6 +11,7 @@
 
 #include <memory>
 
+class DataModel;
 class MainWindowView;
 
 // The application's delegate and the controller of the main window: the start-up steps, the
@@ -78,6 +79,9 @@ public:
     bool setupReady() const { return m_setupReady; }
     void setSetupReady(bool ready) { m_setupReady = ready; }
     QString databaseMenuTitle() const { return m_databaseMenuTitle; }
+
+    // The facade of the open database (replaced at every successful validation).
+    DataModel* dataModel() const;
 
     const ShellParts& parts() const { return m_parts; }
     ReportsLink& rptController() const { return *m_parts.reports; }

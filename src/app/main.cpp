@@ -2,6 +2,7 @@
 #include "AppInfo.h"
 #include "ApplicationShell.h"
 #include "HeadlessAlertPresenter.h"
+#include "ProgramParts.h"
 #include "SystemLog.h"
 
 #include <QApplication>
@@ -30,7 +31,9 @@ int main(int argc, char* argv[])
     if (checking)
         AlertPresenter::setShared(&headless);
 
-    ApplicationShell shell;
+    ProgramParts parts;
+    ApplicationShell shell(parts.parts());
+    parts.attach(shell.appDelegate());
     shell.launch(parser.positionalArguments());
     if (checking) {
         QApplication::processEvents();

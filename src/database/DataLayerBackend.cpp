@@ -2,22 +2,31 @@
 
 #include "ConvertDatabase.h"
 #include "DBContext.h"
+#include "DataModel.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 
+DataLayerBackend::DataLayerBackend() : m_dataModel(std::make_unique<DataModel>()) {}
+
+DataLayerBackend::~DataLayerBackend() = default;
+
 int DataLayerBackend::openModelDatabaseFile(const QString& path)
 {
-    return DBContext::shared().openDatabaseWithFilename(path);
+    auto fresh = std::make_unique<DataModel>();
+    const int result = int(fresh->openModelDatabaseFile(path));
+    if (result == DatabaseOpenCurrentVersion)
+        m_dataModel = std::move(fresh);
+    return result;
 }
 
 void DataLayerBackend::closeDatabase()
 {
-    DBContext::shared().closeDatabase();
+    m_dataModel->closeDatabase();
 }
 
 QString DataLayerBackend::databasePath() const
 {
-    return DBContext::shared().dbQueue() ? DBContext::shared().databasePath() : QString();
+    return DataModel::currentDBQueue() ? m_dataModel->databasePath() : QString();
 }
 
 bool DataLayerBackend::createEmptyDatabaseWithFile(const QString& path)

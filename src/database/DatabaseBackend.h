@@ -2,6 +2,8 @@
 
 #include <QString>
 
+class DataModel;
+
 // What the application shell and the database file dialogs need of the data layer: opening and
 // closing the one database, making empty files and converting old ones. The program's own
 // implementation works on the real files; tests install one that answers as they script.
@@ -23,6 +25,10 @@ public:
     virtual bool recreateTablesInFile(const QString& path) = 0;
     // Converts an older file in place: 0 converted, 1 not openable, 2 missing, 3 failed.
     virtual int convertDb(const QString& path) = 0;
+
+    // The facade of the open database, for the parts that read and write it; nothing when the
+    // backend has none.
+    virtual DataModel* dataModel() { return nullptr; }
 
     static DatabaseBackend& shared();
     // Tests install their own; nullptr returns to the program's.

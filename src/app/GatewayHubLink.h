@@ -1,0 +1,27 @@
+#pragma once
+
+#include "GatewayHost.h"
+#include "HubLink.h"
+
+class AppDelegate;
+
+// The hub manager as start-up and the tab switch drive it, and the delegate as the hub manager
+// sees its host.
+class GatewayHubLink final : public HubLink, public GatewayHost {
+public:
+    ~GatewayHubLink() override;
+    void setAppDelegate(AppDelegate* appDelegate) { m_appDelegate = appDelegate; }
+
+    // HubLink
+    void sharedManager() override;
+    void addPairedZoppObserver(std::function<void(int hubCount)> callback) override;
+    void ResetRadioNormal() override;
+    void ResetRadioUpdate() override;
+
+    // GatewayHost
+    bool settingsMode() const override;
+
+private:
+    AppDelegate* m_appDelegate = nullptr;
+    bool m_started = false;
+};

@@ -1,0 +1,18 @@
+#include "ProgramParts.h"
+
+#include "AppDelegate.h"
+
+ShellParts ProgramParts::parts()
+{
+    ShellParts p;
+    p.hub = &hub;
+    p.usbReaders = &usbReaders;
+    p.tree = &tree;
+    return p;
+}
+
+void ProgramParts::attach(AppDelegate& appDelegate)
+{
+    hub.setAppDelegate(&appDelegate);
+    tree.setAppDelegate(&appDelegate);
+}

@@ -1,0 +1,20 @@
+#pragma once
+
+#include "GatewayHubLink.h"
+#include "RostersTreeLink.h"
+#include "ShellParts.h"
+#include "ZentoReaderLink.h"
+
+class AppDelegate;
+
+// The parts the program runs with; a part not yet built here keeps the shell's stand-in.
+class ProgramParts {
+public:
+    ShellParts parts();
+    // The parts that ask the delegate back.
+    void attach(AppDelegate& appDelegate);
+
+    GatewayHubLink hub;
+    ZentoReaderLink usbReaders;
+    RostersTreeLink tree;
+};

@@ -1,0 +1,93 @@
+#include "RostersTreeLink.h"
+
+#include "AppDelegate.h"
+#include "ClassTreeController.h"
+#include "VXPOutlineView.h"
+
+RostersTreeLink::RostersTreeLink() : m_controller(std::make_unique<ClassTreeController>(this)) {}
+
+RostersTreeLink::~RostersTreeLink()
+{
+    // The view belongs to the window once placed; one never placed is ours to remove.
+    if (m_view && !m_view->parent())
+        delete m_view;
+}
+
+QWidget* RostersTreeLink::view()
+{
+    if (!m_view)
+        m_view = new VXPOutlineView(m_controller.get());
+    return m_view;
+}
+
+void RostersTreeLink::buildTree()
+{
+    m_controller->buildTree(m_appDelegate ? m_appDelegate->dataModel() : nullptr);
+}
+
+void RostersTreeLink::outlineSelected()
+{
+    m_controller->outlineSelected(false);
+}
+
+void RostersTreeLink::clearTree()
+{
+    m_controller->buildTree(nullptr);
+}
+
+void RostersTreeLink::setupSorting()
+{
+    m_controller->applyStoredSortOrder();
+}
+
+void RostersTreeLink::setShouldColorStudents(bool on)
+{
+    m_controller->setShouldColorStudents(on);
+}
+
+void RostersTreeLink::setMultipleSelection(bool on)
+{
+    m_controller->setAllowsMultipleSelection(on);
+}
+
+void RostersTreeLink::setDragAndDropAllowed(bool on)
+{
+    m_controller->setDragAndDropAllowed(on);
+}
+
+void RostersTreeLink::closeAllButOneClass(const PeClassPtr& peClass)
+{
+    m_controller->closeAllButOneClass(peClass);
+}
+
+void RostersTreeLink::updateSort()
+{
+    m_controller->updateSort();
+}
+
+int RostersTreeLink::currentTabSelected() const
+{
+    return m_appDelegate ? m_appDelegate->currentTabSelected() : ClassSetupTab;
+}
+
+qint64 RostersTreeLink::totalWorkoutsRecorded() const
+{
+    return m_appDelegate ? m_appDelegate->totalWorkoutsRecorded() : 0;
+}
+
+bool RostersTreeLink::showBadUploadPedometerWarning()
+{
+    return m_appDelegate ? m_appDelegate->parts().upload->showBadUploadPedometerWarning() : true;
+}
+
+void RostersTreeLink::clearWorkoutsRecordedTextField()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().upload->clearWorkoutsRecordedTextField();
+}
+
+void RostersTreeLink::updateReportsWithViewReported(bool viewReported)
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().reports->updateReportsWithViewReported(viewReported);
+}

@@ -1,5 +1,6 @@
 #include "Reader.h"
 
+#include "PedometerDataDecoder.h"
 #include "Scheduler.h"
 #include "VarnixLogger.h"
 
@@ -327,9 +328,11 @@ void Reader::processDataEndMsg(int)
 
 bool Reader::deliverBlock(const QByteArray& block)
 {
-    // The block's record type is still to come; until then no delegate can take it.
-    Q_UNUSED(block);
-    return false;
+    ReaderDelegate* d = delegate();
+    if (!d)
+        return false;
+    const std::optional<PedometerData> data = PedometerDataDecoder::initWithData(block, m_currentUserID, m_currentSPM);
+    return data && d->receivedAllData(*data, *this);
 }
 
 void Reader::processLinkEndMsg(int)

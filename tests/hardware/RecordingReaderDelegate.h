@@ -3,6 +3,8 @@
 #include "Reader.h"
 #include "ReaderDelegate.h"
 
+#include "PedometerData.h"
+
 #include <QStringList>
 
 #include <optional>
@@ -14,6 +16,7 @@ public:
     QStringList calls;
     bool implementsOptional = true;
     std::optional<QDateTime> lastClock;
+    std::optional<PedometerData> lastData;
     // Runs at link time, for delegates that answer the reader.
     std::function<void(Reader&, quint8, qint64)> onLink;
 
@@ -50,6 +53,14 @@ public:
             return false;
         lastClock = time;
         calls << QStringLiteral("clock %1").arg(time.time().toString(QStringLiteral("HH:mm:ss")));
+        return true;
+    }
+    bool receivedAllData(const PedometerData& data, Reader&) override
+    {
+        if (!implementsOptional)
+            return false;
+        lastData = data;
+        calls << QStringLiteral("data user=%1 spm=%2 steps=%3").arg(data.userID()).arg(data.spm()).arg(data.step());
         return true;
     }
     bool allDataProgress(double percent, Reader&, qint64 userId) override

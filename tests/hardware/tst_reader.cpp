@@ -1,6 +1,8 @@
 #include "RecordingReaderDelegate.h"
 #include "Reader.h"
 
+#include "PedometerDataDecoder.h"
+
 #include "SimulatedHidBackend.h"
 #include "TestEnvironment.h"
 
@@ -69,6 +71,8 @@ private slots:
     void unimplementedOptionalCallsChangeNothing();
     void blockCollection_data();
     void blockCollection();
+    void fullReadOfTheSampleBlock();
+    void blockWithoutTakerEndsTheLink();
     void progressIsReportedPerMessage();
     void shortReportsAreZeroFilled();
 };
@@ -393,11 +397,59 @@ void ReaderTest::blockCollection()
     bench.drain();
     const bool sawError3 = bench.delegate.calls.contains(QStringLiteral("error 3 user=77"));
     QCOMPARE(sawError3, error3);
-    if (error3)
+    if (error3) {
         QCOMPARE(bench.device->outputReports().first(), bytes({0, 0x01, 0x01, 0, 0, 0, 0, 0, 0}));
-    else
-        // Without a delegate taking the block, the link ends keeping the data.
-        QCOMPARE(bench.device->outputReports().first(), bytes({0, 0x02, 0x0F, 0x01, 0, 0, 0, 0, 0}));
+        QVERIFY(!bench.delegate.lastData);
+    } else {
+        // The delegate took the block and ends the link itself: the reader sends nothing.
+        QVERIFY(bench.device->outputReports().isEmpty());
+        QVERIFY(bench.delegate.lastData);
+        // Bytes 0-2 of the block are 0x00 0x01 0x02, and stay so when a seventeenth message came.
+        QCOMPARE(bench.delegate.lastData->step(), 102);
+        // The last time field, bytes 44-47 (0x2C 0x2D 0x2E read as BCD, 47 as 1/128 s).
+        QCOMPARE(bench.delegate.lastData->mvpa160(), 32 * 3600 + 33 * 60 + 34 + 47 * 7.8125 / 1000);
+    }
+}
+
+void ReaderTest::fullReadOfTheSampleBlock()
+{
+    Bench bench;
+    QByteArray block(48, '\0');
+    PedometerDataDecoder::generateTestData(block);
+    bench.device->placePedometer(4321, 5, block);
+    bench.delegate.onLink = [](Reader& reader, quint8, qint64) { reader.sendGetAllData(); };
+    bench.drain();
+    QVERIFY(bench.delegate.lastData);
+    const PedometerData& data = *bench.delegate.lastData;
+    QCOMPARE(data.userID(), qint64(4321));
+    QCOMPARE(data.spm(), quint8(5));
+    QCOMPARE(data.step(), 12345);
+    QCOMPARE(data.mvpa(), 4321.0);
+    QCOMPARE(data.actTime(), 1111.0);
+    QCOMPARE(data.mvpa80(), 80.0);
+    QCOMPARE(data.mvpa120(), 120.0);
+    QCOMPARE(data.mvpa160(), 160.0);
+    QCOMPARE(data.mvpa60(), 31.0);
+    QVERIFY(data.readTimeIsText());
+    QCOMPARE(bench.delegate.calls.filter("data").size(), 1);
+
+    // A repeated data end does not hand the block on again.
+    bench.input(bytes({0xFF, 0, 0, 0, 0, 0, 0, 0}));
+    QCOMPARE(bench.delegate.calls.filter("data").size(), 1);
+    QCOMPARE(bench.delegate.calls.last(), QStringLiteral("error 3 user=4321"));
+}
+
+void ReaderTest::blockWithoutTakerEndsTheLink()
+{
+    Bench bench;
+    bench.delegate.implementsOptional = false;
+    bench.device->placePedometer(8, 1, QByteArray(48, '\x11'));
+    bench.drain();
+    bench.reader->sendGetAllData();
+    bench.device->setSilent(true);
+    bench.device->clearOutput();
+    bench.drain();
+    QCOMPARE(bench.device->outputReports(), QList<QByteArray>{bytes({0, 0x02, 0x0F, 0x01, 0, 0, 0, 0, 0})});
 }
 
 void ReaderTest::progressIsReportedPerMessage()

@@ -122,8 +122,9 @@ void SimulatedReader::answer(const QByteArray& message)
         if (!m_pedometer)
             break;
         for (int i = 0; i < m_dataMessageCount; ++i) {
-            const int offset = (i % 16) * 3;
-            QByteArray report = withChecksum(0x05, 0x0D, m_pedometer->block.mid(offset, 3));
+            // Messages past the sixteenth carry bytes of their own, so a reader that used them shows.
+            const QByteArray part = i < 16 ? m_pedometer->block.mid(i * 3, 3) : QByteArray(3, char(0x99));
+            QByteArray report = withChecksum(0x05, 0x0D, part);
             if (i == m_badDataMessage)
                 report[2] = char(quint8(report[2]) ^ 0x5A);
             queueInput(report);

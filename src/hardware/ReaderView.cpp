@@ -3,8 +3,6 @@
 #include "AlertPresenter.h"
 #include "AppManager.h"
 #include "CurrentlySelected.h"
-#include "DatabaseQueue.h"
-#include "ResultSet.h"
 #include "DataModel.h"
 #include "GatewayManager.h"
 #include "Grade.h"
@@ -31,21 +29,6 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-
-namespace {
-
-// Seconds as the workout's columns hold them.
-qint64 storedSeconds(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return 0;
-    return qint64(std::clamp(std::round(seconds), double(std::numeric_limits<int>::min()),
-                             double(std::numeric_limits<int>::max())));
-}
-
-} // namespace
 
 ReaderView::ReaderView(HardwareStatus& status, ReaderPtr reader, QObject* parent)
     : QObject(parent)
@@ -385,30 +368,8 @@ void ReaderView::storeFailed(const RosterPtr& roster, const VelkoReaderPtr& read
 
 bool ReaderView::isAlreadyStored(const RosterPtr& roster, const PedometerData& data) const
 {
-    const DatabaseQueuePtr queue = roster->database();
-    if (!queue)
-        return false;
-    // The values as the workout stores them: whole seconds and the read time's stored text.
-    QVariantList arguments = {roster->rosterId(),
-                              Workout::storedReadTime(data.readTime(), Scheduler::shared().now()),
-                              data.step()};
-    for (double seconds : {data.mvpa(), data.actTime(), data.mvpa60(), data.mvpa80(), data.mvpa90(),
-                           data.mvpa100(), data.mvpa110(), data.mvpa120(), data.mvpa130(),
-                           data.mvpa140(), data.mvpa150(), data.mvpa160()})
-        arguments << storedSeconds(seconds);
-    bool found = false;
-    queue->inDatabase([&](DatabaseConnection& db) {
-        ResultSetPtr rs = db.executeQuery(
-            QStringLiteral("SELECT COUNT(*) AS Found FROM Workout WHERE RosterId=? AND ReadTime=? AND Steps=? "
-                           "AND MVPA=? AND ActiveTime=? AND MVPA60=? AND MVPA80=? AND MVPA90=? AND MVPA100=? "
-                           "AND MVPA110=? AND MVPA120=? AND MVPA130=? AND MVPA140=? AND MVPA150=? AND MVPA160=?"),
-            arguments);
-        if (rs && rs->next())
-            found = rs->longForColumn(QStringLiteral("Found")) > 0;
-        if (rs)
-            rs->close();
-    });
-    return found;
+    DataModel* dataModel = m_status.host().dataModel();
+    return dataModel && dataModel->hasWorkoutLike(roster, data);
 }
 
 void ReaderView::dropReaderOfConnection(const KYTPedometerConnectionPtr& connection)

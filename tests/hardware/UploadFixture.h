@@ -15,7 +15,17 @@
 #include "TestEnvironment.h"
 #include "UploadHost.h"
 
+#include "DataModel.h"
+#include "GatewayHost.h"
+#include "GatewayManager.h"
+#include "HubSimulator.h"
+#include "KYTHardwareConnector.h"
+#include "SimulatedHidBackend.h"
+#include "Workout.h"
+#include "ZentoUsbManager.h"
+
 #include <QDir>
+#include "ResultSet.h"
 #include <QStringList>
 
 #include <optional>
@@ -117,3 +127,102 @@ public:
     CurrentlySelected selection;
     AppManager appManager;
 };
+
+// The hub manager tells the upload status when a paired hub became active, as the application
+// delegate does.
+class ForwardingGatewayHost : public GatewayHost {
+public:
+    explicit ForwardingGatewayHost(HardwareStatus& status) : m_status(status) {}
+    void hubIsActive() override { m_status.hubIsActive(); }
+
+private:
+    HardwareStatus& m_status;
+};
+
+// A simulated hub and a fresh hub manager for one test, and a USB reader manager that sees no
+// real device.
+class SimulatedHub {
+public:
+    explicit SimulatedHub(HardwareStatus& status)
+        : gatewayHost(status)
+        , usb(std::make_unique<SimulatedHidBackend>())
+    {
+        ZentoUsbManager::setShared(&usb);
+        GatewayManager::resetShared();
+        KYTHardwareConnector::resetShared();
+        simulator = std::make_unique<HubSimulator>(KYTHardwareConnector::sharedConnector());
+        simulator->responseDelay = 0.05;
+        GatewayManager::sharedManager().setHost(&gatewayHost);
+    }
+    ~SimulatedHub()
+    {
+        GatewayManager::sharedManager().setHost(nullptr);
+        GatewayManager::resetShared();
+        simulator.reset();
+        ZentoUsbManager::setShared(nullptr);
+    }
+    SimulatedHub(const SimulatedHub&) = delete;
+    SimulatedHub& operator=(const SimulatedHub&) = delete;
+
+    // Attaches one hub and runs the clock until it is paired; false when it never was.
+    bool attachAndPair(ManualScheduler& clock)
+    {
+        hub = simulator->addHub(HubSimulator::HubSpec{});
+        simulator->attach(hub);
+        for (int i = 0; i < 120 && GatewayManager::sharedManager().pairedZopps().isEmpty(); ++i)
+            clock.advanceSeconds(0.25);
+        return !GatewayManager::sharedManager().pairedZopps().isEmpty();
+    }
+
+    // A pedometer heard by the hub, with a complete reading of these values.
+    KYTPedometerConnectionPtr addPedometer(qint64 userId, qint32 steps, double interval = 1.0,
+                                           std::function<void(HubSimulator::PedometerSpec&)> adjust = {})
+    {
+        HubSimulator::PedometerSpec spec;
+        spec.deviceNumber = userId;
+        spec.userId = userId;
+        spec.hubs = QStringList{QStringLiteral("hub")};
+        spec.steps = steps;
+        spec.spm = 3;
+        spec.mvpa = 600 + userId;
+        spec.actTime = 1200 + userId;
+        spec.mvpa80 = 100;
+        spec.readTime = QStringLiteral("2015-03-09 08:45:00");
+        if (adjust)
+            adjust(spec);
+        const KYTPedometerConnectionPtr connection = simulator->addPedometer(spec);
+        if (interval > 0)
+            simulator->startTransmitting(connection, interval, interval);
+        return connection;
+    }
+
+    // The journal's commands sent to one pedometer.
+    QStringList commandsTo(qint64 deviceNumber, const QString& key) const
+    {
+        const QString device = QStringLiteral("pedometer %1 %2 ").arg(deviceNumber).arg(key);
+        QStringList lines;
+        for (const QString& line : simulator->journal()) {
+            if (line.contains(device))
+                lines << line;
+        }
+        return lines;
+    }
+
+    ForwardingGatewayHost gatewayHost;
+    ZentoUsbManager usb;
+    std::unique_ptr<HubSimulator> simulator;
+    ZoppPtr hub;
+};
+
+// The workouts stored for a roster entry, read back from the file.
+inline int storedWorkoutCount(const DatabaseQueuePtr& queue, const RosterPtr& roster)
+{
+    int count = -1;
+    queue->inDatabase([&](DatabaseConnection& db) {
+        ResultSetPtr rs = db.executeQuery(QStringLiteral("SELECT COUNT(*) AS N FROM Workout WHERE RosterId=?"),
+                                          {roster->rosterId()});
+        if (rs && rs->next())
+            count = rs->intForColumn(QStringLiteral("N"));
+    });
+    return count;
+}

@@ -1,0 +1,395 @@
+#include "UploadFixture.h"
+
+#include "ReaderView.h"
+#include "Strings.h"
+#include "VelkoReader.h"
+#include "WorkoutTableModel.h"
+
+#include <QAbstractItemModelTester>
+#include <QItemSelectionModel>
+#include <QtTest>
+
+namespace {
+
+// Everything the reading screen stands on, in the order it must be built and torn down.
+struct Road {
+    Road() { host.model = &model; }
+
+    TestEnvironment env;
+    UploadDatabase db{env};
+    DataModel model;
+    FakeUploadHost host;
+    HardwareStatus status{host};
+    SimulatedHub hub{status};
+};
+
+PedometerData reading(qint32 steps, double actTime, double mvpa, const QString& readTime)
+{
+    PedometerData::Fields fields;
+    fields.spm = 3;
+    fields.step = steps;
+    fields.actTime = actTime;
+    fields.mvpa = mvpa;
+    fields.readTime = readTime;
+    return PedometerData(fields);
+}
+
+int usageEvents(const QStringList& lines)
+{
+    return int(lines.filter(QStringLiteral("Pedometer Upload")).size());
+}
+
+} // namespace
+
+// The reading screen: its workout table, the time-out check, failed and repeated stores.
+class ReaderViewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void tableShowsWorkoutsByPedometerNumber();
+    void deleteUsesTheShownOrder();
+    void deleteThatFailsKeepsTheRow();
+    void clearedDataColumn_data();
+    void clearedDataColumn();
+    void reassignByPositionOrByUniqueText();
+    void readingTimesOut_data();
+    void readingTimesOut();
+    void failedStoreIsRetriedThenStopped();
+    void readingStoredBeforeIsNotStoredAgain();
+    void readingsAreUsedOnlyOnTheUploadTabWithAClass_data();
+    void readingsAreUsedOnlyOnTheUploadTabWithAClass();
+    void hardwareIssueMarksABadRead();
+};
+
+void ReaderViewTest::tableShowsWorkoutsByPedometerNumber()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {12, 5, 9});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    QAbstractItemModelTester tester(view.workoutModel(), QAbstractItemModelTester::FailureReportingMode::QtTest);
+
+    for (qint64 number : {12, 5, 9}) {
+        const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, number);
+        view.addWorkout(road.model.newWorkoutForRoster(
+            roster, 3, reading(qint32(number * 100), 3725, 65, QStringLiteral("2015-03-09 08:00:00")), number));
+    }
+    // The list runs newest first; the table by pedometer number.
+    QCOMPARE(view.workouts().first()->workout()->pedometerId(), 9);
+    WorkoutTableModel* table = view.workoutModel();
+    QCOMPARE(table->rowCount(), 3);
+    QStringList shown;
+    for (int row = 0; row < 3; ++row)
+        shown << table->index(row, WorkoutTableModel::PedometerColumn).data().toString();
+    QCOMPARE(shown, QStringList({QStringLiteral("5"), QStringLiteral("9"), QStringLiteral("12")}));
+    QCOMPARE(table->index(0, WorkoutTableModel::StudentColumn).data().toString(), QStringLiteral("Student 5"));
+    QCOMPARE(table->index(0, WorkoutTableModel::StepsColumn).data().toInt(), 500);
+    QCOMPARE(table->index(0, WorkoutTableModel::ActivityTimeColumn).data().toString(), QStringLiteral("1:02:05"));
+    QCOMPARE(table->index(0, WorkoutTableModel::MvpaColumn).data().toString(), QStringLiteral("1:05"));
+    QCOMPARE(table->objectValue(1, 3), QVariant());
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 3);
+}
+
+void ReaderViewTest::deleteUsesTheShownOrder()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {12, 5, 9});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    for (qint64 number : {12, 5, 9}) {
+        view.addWorkout(road.model.newWorkoutForRoster(UploadDatabase::rosterOfPedometer(peClass, number), 3,
+                                                       reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")),
+                                                       number));
+    }
+    const QString before = road.status.workoutsRecordedText();
+
+    DeletableTable* table = qobject_cast<DeletableTable*>(view.view()->findChild<DeletableTable*>());
+    QVERIFY(table);
+    table->selectionModel()->select(view.workoutModel()->index(0, 0),
+                                    QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    view.deletePressed();
+
+    QCOMPARE(storedWorkoutCount(road.db.queue, UploadDatabase::rosterOfPedometer(peClass, 5)), 0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, UploadDatabase::rosterOfPedometer(peClass, 9)), 1);
+    QCOMPARE(storedWorkoutCount(road.db.queue, UploadDatabase::rosterOfPedometer(peClass, 12)), 1);
+    QCOMPARE(view.workoutModel()->rowCount(), 2);
+    QCOMPARE(view.workoutModel()->index(0, 1).data().toString(), QStringLiteral("9"));
+    QVERIFY(!table->selectionModel()->hasSelection());
+    // The count and the student's colour stay as they were.
+    QCOMPARE(road.status.workoutsRecordedText(), before);
+    QCOMPARE(UploadDatabase::rosterOfPedometer(peClass, 5)->workoutRecorded(), int(ReaderView::Recorded));
+}
+
+void ReaderViewTest::deleteThatFailsKeepsTheRow()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {3});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    const WorkoutPtr workout = road.model.newWorkoutForRoster(
+        UploadDatabase::rosterOfPedometer(peClass, 3), 3, reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")), 3);
+    view.addWorkout(workout);
+    QVERIFY(workout->remove()); // gone behind the screen's back: the screen's delete cannot succeed
+
+    view.deleteRows({0});
+    QCOMPARE(view.workoutModel()->rowCount(), 1);
+    QCOMPARE(road.env.alerts.shown.size(), 1);
+    QCOMPARE(road.env.alerts.shown.first().alert.messageText,
+             Strings::localized(QStringLiteral("UPLOAD_DELETE_FAILED_TITLE")));
+}
+
+void ReaderViewTest::clearedDataColumn_data()
+{
+    QTest::addColumn<bool>("allowsClearing");
+    QTest::addColumn<bool>("clearAfterReading");
+    QTest::addColumn<bool>("didClear");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("cleared, clearing not allowed") << false << false << true << "Clear";
+    QTest::newRow("clearing allowed and asked") << true << true << false << "Pending";
+    QTest::newRow("clearing allowed, not asked") << true << false << false << "N/A";
+    QTest::newRow("asked but not allowed") << false << true << false << "N/A";
+    QTest::newRow("cleared while pending") << true << true << true << "Clear";
+}
+
+void ReaderViewTest::clearedDataColumn()
+{
+    QFETCH(bool, allowsClearing);
+    QFETCH(bool, clearAfterReading);
+    QFETCH(bool, didClear);
+    QFETCH(QString, text);
+    Road road;
+    road.db.appManager.setAllowsClearingOfData(allowsClearing);
+    road.env.defaults.setValue(QStringLiteral("clearPedometerAfterReading"), clearAfterReading);
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {3});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    const WorkoutPtr workout = road.model.newWorkoutForRoster(
+        UploadDatabase::rosterOfPedometer(peClass, 3), 3, reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")), 3);
+    workout->setDidClearData(didClear);
+    view.addWorkout(workout);
+    QCOMPARE(view.workoutModel()->index(0, WorkoutTableModel::ClearedDataColumn).data().toString(), text);
+
+    view.viewDidAppear();
+    QCOMPARE(view.isClearedDataColumnVisible(), allowsClearing);
+    view.view();
+    QCOMPARE(view.workoutTable()->isColumnHidden(WorkoutTableModel::ClearedDataColumn), !allowsClearing);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::reassignByPositionOrByUniqueText()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addClass(QStringLiteral("Gym"));
+    const RosterPtr ann = road.db.addStudent(peClass, QStringLiteral("Ann"), QStringLiteral("Kim"), 1);
+    const RosterPtr samA = road.db.addStudent(peClass, QStringLiteral("Sam"), QStringLiteral("Lee"), 2);
+    const RosterPtr samB = road.db.addStudent(peClass, QStringLiteral("Sam"), QStringLiteral("Lee"), 3);
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    const WorkoutPtr workout =
+        road.model.newWorkoutForRoster(ann, 3, reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")), 1);
+    view.addWorkout(workout);
+    WorkoutTableModel* table = view.workoutModel();
+    const QModelIndex student = table->index(0, WorkoutTableModel::StudentColumn);
+    QCOMPARE(student.data(WorkoutTableModel::StudentNamesRole).toStringList(),
+             QStringList({QStringLiteral("Ann Kim"), QStringLiteral("Sam Lee"), QStringLiteral("Sam Lee")}));
+
+    // Two students share the typed name: the text does not say which one is meant.
+    QVERIFY(!table->setData(student, QStringLiteral("Sam Lee"), Qt::EditRole));
+    QCOMPARE(workout->roster(), ann);
+    QVERIFY(!table->setData(student, QStringLiteral("Nobody"), Qt::EditRole));
+    QCOMPARE(workout->roster(), ann);
+
+    // Picked from the list, the position decides.
+    QVERIFY(table->setData(student, 2, WorkoutTableModel::StudentIndexRole));
+    const RosterPtr picked = view.workouts().first()->rosterList().at(2);
+    QCOMPARE(workout->roster(), picked);
+    QVERIFY(picked == samA || picked == samB);
+    QCOMPARE(storedWorkoutCount(road.db.queue, picked), 1);
+    QCOMPARE(storedWorkoutCount(road.db.queue, ann), 0);
+
+    QVERIFY(table->setData(student, QStringLiteral("Ann Kim"), Qt::EditRole));
+    QCOMPARE(workout->roster(), ann);
+    // Moving a workout touches neither reading state nor the count.
+    QCOMPARE(picked->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
+}
+
+void ReaderViewTest::readingTimesOut_data()
+{
+    QTest::addColumn<double>("createdAfter"); // after the time-out checks began
+    QTest::addColumn<double>("stillReadingAt");
+    QTest::addColumn<double>("badReadAt");
+    // The checks run every 1.5 s from the first reading; a reader is marked at the first check
+    // that finds it 58.0 s old or older.
+    QTest::newRow("58.0 s at a check") << 0.5 << 58.4 << 58.5;
+    QTest::newRow("57.9 s at a check waits for the next") << 0.6 << 59.9 << 60.0;
+}
+
+void ReaderViewTest::readingTimesOut()
+{
+    QFETCH(double, createdAfter);
+    QFETCH(double, stillReadingAt);
+    QFETCH(double, badReadAt);
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {1, 2});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    ReaderView view(road.status);
+    view.viewDidAppear();
+
+    // An old pedometer's reading is dropped, but it starts the checks.
+    const auto old = road.hub.addPedometer(1, 100, 0, [](auto& spec) { spec.majorVersion = 255; });
+    const auto slow = road.hub.addPedometer(2, 200, 0, [](auto& spec) { spec.receivedData = false; });
+    road.env.scheduler.runDue();
+    const double start = road.env.scheduler.elapsed().count() / 1000.0;
+    road.hub.simulator->transmit(old);
+    road.env.scheduler.runDue();
+    QVERIFY(view.hasPingTimer());
+    QVERIFY(view.velkoReaders()->isEmpty());
+
+    road.hub.simulator->transmit(slow, createdAfter);
+    road.env.scheduler.advanceSeconds(createdAfter);
+    const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 2);
+    QCOMPARE(view.velkoReaders()->size(), 1);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::Reading));
+
+    const auto advanceTo = [&](double t) {
+        road.env.scheduler.advance(seconds(start + t) - road.env.scheduler.elapsed());
+    };
+    advanceTo(stillReadingAt);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::Reading));
+    advanceTo(badReadAt);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::BadRead));
+    // A time-out is not an incomplete upload to warn about.
+    QVERIFY(view.badReads().isEmpty());
+    QVERIFY(!road.status.badPedometerReads());
+
+    // The reader stays, so a complete reading that comes later is still stored.
+    road.hub.simulator->spec(slow).receivedData = true;
+    road.hub.simulator->transmit(slow);
+    road.env.scheduler.advanceSeconds(0.1);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(view.workouts().size(), 1);
+    QCOMPARE(storedWorkoutCount(road.db.queue, roster), 1);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::failedStoreIsRetriedThenStopped()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {4});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.host.model = nullptr; // nowhere to store: every store fails
+
+    const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 4);
+    const auto pedometer = road.hub.addPedometer(4, 400, 1.0);
+    road.env.scheduler.advanceSeconds(1.05);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::BadRead));
+    QCOMPARE(view.badReads(), QList<RosterPtr>{roster});
+    QCOMPARE(road.status.badPedometerReads().value_or(QList<RosterPtr>{}), QList<RosterPtr>{roster});
+    QVERIFY(view.velkoReaders()->isEmpty()); // dropped, so the next reading tries afresh
+    QVERIFY(road.hub.commandsTo(4, QStringLiteral("StopBeaconing")).isEmpty());
+
+    road.env.scheduler.advanceSeconds(2.0);
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("could not be stored")).size(), 3);
+    QCOMPARE(road.hub.commandsTo(4, QStringLiteral("StopBeaconing")).size(), 1);
+    QCOMPARE(view.velkoReaders()->size(), 1);
+
+    // Given up for this visit: a storable reading now only stops the pedometer again.
+    road.host.model = &road.model;
+    road.hub.simulator->transmit(pedometer);
+    road.env.scheduler.advanceSeconds(0.5);
+    QCOMPARE(road.hub.commandsTo(4, QStringLiteral("StopBeaconing")).size(), 2);
+    QVERIFY(view.workouts().isEmpty());
+    QCOMPARE(storedWorkoutCount(road.db.queue, roster), 0);
+    QCOMPARE(usageEvents(road.env.consoleLines), 0);
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::BadRead));
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 6);
+    // What the pedometer will send was stored on an earlier visit.
+    PedometerData::Fields fields;
+    fields.spm = 3;
+    fields.step = 600;
+    fields.mvpa = 606;
+    fields.actTime = 1206;
+    fields.mvpa80 = 100;
+    fields.readTime = QStringLiteral("2015-03-09 08:45:00");
+    QVERIFY(road.model.newWorkoutForRoster(roster, 3, PedometerData(fields), 6));
+
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.hub.addPedometer(6, 600, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+
+    QCOMPARE(storedWorkoutCount(road.db.queue, roster), 1);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::Recorded));
+    QVERIFY(view.workouts().isEmpty());
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
+    QCOMPARE(road.hub.commandsTo(6, QStringLiteral("StopBeaconing")).size(), 1);
+    QCOMPARE(usageEvents(road.env.consoleLines), 0);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::readingsAreUsedOnlyOnTheUploadTabWithAClass_data()
+{
+    QTest::addColumn<int>("tab");
+    QTest::addColumn<bool>("classSelected");
+    QTest::newRow("another tab") << 0 << true;
+    QTest::newRow("no class") << 1 << false;
+}
+
+void ReaderViewTest::readingsAreUsedOnlyOnTheUploadTabWithAClass()
+{
+    QFETCH(int, tab);
+    QFETCH(bool, classSelected);
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {7});
+    road.db.selection.setPeClass(classSelected ? peClass : nullptr);
+    road.host.tab = tab;
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    // The hub manager's own roster test passes this one, so the screen decides.
+    GatewayManager::sharedManager().setRosterLookup([](qint32) { return true; });
+    road.hub.addPedometer(7, 700, 1.0);
+    road.env.scheduler.advanceSeconds(3.5);
+
+    QVERIFY(view.hasPingTimer());
+    QVERIFY(view.velkoReaders()->isEmpty());
+    QCOMPARE(UploadDatabase::rosterOfPedometer(peClass, 7)->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(storedWorkoutCount(road.db.queue, UploadDatabase::rosterOfPedometer(peClass, 7)), 0);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::hardwareIssueMarksABadRead()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {8});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.hub.addPedometer(8, 800, 1.0, [](auto& spec) { spec.hardwareError = true; });
+    // The hub manager gives up at the 17th reading with a hardware error.
+    road.env.scheduler.advanceSeconds(17.5);
+
+    const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 8);
+    QCOMPARE(roster->workoutRecorded(), int(ReaderView::BadRead));
+    QCOMPARE(view.badReads(), QList<RosterPtr>{roster});
+    QCOMPARE(road.status.badPedometerReads().value_or(QList<RosterPtr>{}).size(), 1);
+    view.viewWillDisappear();
+}
+
+QTEST_MAIN(ReaderViewTest)
+#include "tst_readerview.moc"

@@ -1,4 +1,5 @@
 #include "AppDelegate.h"
+#include "FakeDatabaseBackend.h"
 #include "RecordingParts.h"
 #include "Strings.h"
 #include "TestEnvironment.h"
@@ -179,6 +180,7 @@ void TestTabs::noticeAnswerIsStored()
 void TestTabs::noticeDismissedForGoodIsNotShownAgain()
 {
     TestEnvironment env;
+    FakeDatabaseBackend backend;
     {
         AppDelegate first;
         first.applicationWillFinishLaunching();

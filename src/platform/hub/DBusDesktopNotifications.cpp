@@ -24,15 +24,20 @@ bool DBusDesktopNotifications::available()
         || bus.interface()->activatableServiceNames().value().contains(kService);
 }
 
-void DBusDesktopNotifications::show(const Note& note)
+QVariantList DBusDesktopNotifications::notifyArguments(const Note& note)
 {
-    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
     QVariantMap hints;
     hints.insert(QStringLiteral("sound-name"), QStringLiteral("message-new-instant"));
     // Servers that speak body markup would read a hub's text as markup: escape it, so what
-    // shows is exactly the text.
-    message << QString::fromUtf8(AppInfo::kBundleName) << quint32(0) << QString() << note.title
-            << note.body.toHtmlEscaped() << QStringList() << hints << qint32(-1);
+    // shows is exactly the text. The summary is plain text by the protocol.
+    return {QString::fromUtf8(AppInfo::kBundleName), quint32(0), QString(), note.title,
+            note.body.toHtmlEscaped(), QStringList(), hints, qint32(-1)};
+}
+
+void DBusDesktopNotifications::show(const Note& note)
+{
+    auto message = QDBusMessage::createMethodCall(kService, kPath, kInterface, QStringLiteral("Notify"));
+    message.setArguments(notifyArguments(note));
     const quint64 id = note.id;
     auto* watcher = new QDBusPendingCallWatcher(QDBusConnection::sessionBus().asyncCall(message));
     QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,

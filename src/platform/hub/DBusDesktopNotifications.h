@@ -3,12 +3,15 @@
 #include "DesktopNotifications.h"
 
 #include <QHash>
+#include <QVariantList>
 
 // Notices through the desktop's notification service (org.freedesktop.Notifications).
 class DBusDesktopNotifications final : public DesktopNotifications {
 public:
     // Whether the session bus offers the service.
     static bool available();
+    // The arguments of the Notify call for a notice.
+    static QVariantList notifyArguments(const Note& note);
 
 protected:
     void show(const Note& note) override;

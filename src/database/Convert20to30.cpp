@@ -4,6 +4,7 @@
 #include "ConversionFileOperations.h"
 #include "ConversionReadTime.h"
 #include "ConversionSql.h"
+#include "ConversionStatement.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 #include "SystemLog.h"
@@ -97,7 +98,7 @@ QString withoutExtension(const QString& path)
 
 bool Convert20to30::convertDatabase(const QString& path)
 {
-    *this = Convert20to30();
+    m_run = Run();
     ConversionFileOperations& files = ConversionFileOperations::shared();
 
     DatabaseConnection oldDb(path);
@@ -122,6 +123,11 @@ bool Convert20to30::convertDatabase(const QString& path)
         if (!newDb.openWithFlags(SQLITE_OPEN_READWRITE))
             throw ConversionError(newDb.lastErrorMessage());
         newDb.setCrashOnErrors(true);
+        // Every workout gets a random id, so its index is written all over; with the default
+        // cache of a few megabytes a district's file would be read and written page by page.
+        newDb.executeUpdate(QStringLiteral("PRAGMA cache_size = -131072"));
+        // The workouts of one student lie scattered through the old table.
+        oldDb.executeUpdate(QStringLiteral("PRAGMA cache_size = -131072"));
         // The workouts are looked up per student; without an index that is a scan per student.
         ConversionSql::run(oldDb, QStringLiteral("CREATE INDEX IF NOT EXISTS ConversionWorkoutStudentIndex ON "
                                                  "Workout(StudentId)"));
@@ -133,12 +139,14 @@ bool Convert20to30::convertDatabase(const QString& path)
         removeDuplicatePedometers(newDb);
     } catch (const std::exception& error) {
         SystemLog::write(QStringLiteral("Varnix: Error in conversion %1").arg(ConversionSql::reason(error)));
+        m_workoutInsert.reset();
         oldDb.close();
         newDb.close();
         if (files.exists(newPath))
             files.remove(newPath, nullptr);
         return false;
     }
+    m_workoutInsert.reset();
     oldDb.close();
     newDb.close();
     logSummary();
@@ -170,14 +178,14 @@ void Convert20to30::transferInstructors(DatabaseConnection& oldDb, DatabaseConne
                                   QStringLiteral("Instructor"));
     inTransaction(newDb, QStringLiteral("Varnix: Unable to add instructors to new database %1"), [&] {
         while (rows->next()) {
-            const QUuid id = QUuid::createUuid();
+            const QUuid id = newUuid();
             ConversionSql::run(newDb,
                                QStringLiteral("INSERT INTO Instructor (InstructorId, InstructorName, "
                                               "InstructorNumber) VALUES (?, ?, ?)"),
                                {id, requiredText(*rows, QStringLiteral("Name")),
                                 rows->objectForColumnName(QStringLiteral("InstructorNumber"))});
-            m_instructors.insert(rows->longForColumn(QStringLiteral("InstructorId")), id);
-            ++m_instructorsCopied;
+            m_run.instructors.insert(rows->longForColumn(QStringLiteral("InstructorId")), id);
+            ++m_run.instructorsCopied;
         }
     });
 }
@@ -190,17 +198,17 @@ void Convert20to30::transferGrades(DatabaseConnection& oldDb, DatabaseConnection
                                   QStringLiteral("Grade"));
     inTransaction(newDb, QStringLiteral("Varnix: Unable to add grades to new database %1"), [&] {
         while (rows->next()) {
-            const auto instructor = m_instructors.constFind(rows->longForColumn(QStringLiteral("InstructorId")));
-            if (rows->columnIsNull(QStringLiteral("InstructorId")) || instructor == m_instructors.constEnd()) {
-                ++m_gradesSkipped;
+            const auto instructor = m_run.instructors.constFind(rows->longForColumn(QStringLiteral("InstructorId")));
+            if (rows->columnIsNull(QStringLiteral("InstructorId")) || instructor == m_run.instructors.constEnd()) {
+                ++m_run.gradesSkipped;
                 continue;
             }
-            const QUuid id = QUuid::createUuid();
+            const QUuid id = newUuid();
             ConversionSql::run(newDb,
                                QStringLiteral("INSERT INTO Grade (GradeId, InstructorId, GradeName) VALUES (?, ?, ?)"),
                                {id, instructor.value(), requiredText(*rows, QStringLiteral("GradeName"))});
-            m_grades.insert(rows->longForColumn(QStringLiteral("GradeId")), id);
-            ++m_gradesCopied;
+            m_run.grades.insert(rows->longForColumn(QStringLiteral("GradeId")), id);
+            ++m_run.gradesCopied;
         }
     });
 }
@@ -213,19 +221,19 @@ void Convert20to30::transferClasses(DatabaseConnection& oldDb, DatabaseConnectio
                                   QStringLiteral("PeClass"));
     inTransaction(newDb, QStringLiteral("Varnix: Unable to add peClasses to new database %1"), [&] {
         while (rows->next()) {
-            const auto grade = m_grades.constFind(rows->longForColumn(QStringLiteral("GradeId")));
-            if (rows->columnIsNull(QStringLiteral("GradeId")) || grade == m_grades.constEnd()) {
-                ++m_classesSkipped;
+            const auto grade = m_run.grades.constFind(rows->longForColumn(QStringLiteral("GradeId")));
+            if (rows->columnIsNull(QStringLiteral("GradeId")) || grade == m_run.grades.constEnd()) {
+                ++m_run.classesSkipped;
                 continue;
             }
-            const QUuid id = QUuid::createUuid();
+            const QUuid id = newUuid();
             ConversionSql::run(newDb,
                                QStringLiteral("INSERT INTO PeClass (PeClassId, PeClassName, PeClassDescription, "
                                               "GradeId) VALUES (?, ?, ?, ?)"),
                                {id, requiredText(*rows, QStringLiteral("Name")),
                                 rows->objectForColumnName(QStringLiteral("Description")), grade.value()});
-            m_classes.insert(rows->longForColumn(QStringLiteral("ClassId")), id);
-            ++m_classesCopied;
+            m_run.classes.insert(rows->longForColumn(QStringLiteral("ClassId")), id);
+            ++m_run.classesCopied;
         }
     });
 }
@@ -237,14 +245,14 @@ void Convert20to30::transferPedometers(DatabaseConnection& oldDb, DatabaseConnec
         while (rows->next()) {
             const std::optional<qint64> number = pedometerNumber(rows->objectForColumnName(QStringLiteral("PedNumber")));
             // The same number stored once as text and once as a number is still one pedometer.
-            if (!number || m_pedometers.contains(*number))
+            if (!number || m_run.pedometers.contains(*number))
                 continue;
-            const QUuid id = QUuid::createUuid();
+            const QUuid id = newUuid();
             ConversionSql::run(newDb,
                                QStringLiteral("INSERT INTO Pedometer (PedometerId, PedNumber) VALUES (@pedometerId, "
                                               "@pedNumber)"),
                                {id, *number});
-            m_pedometers.insert(*number, id);
+            m_run.pedometers.insert(*number, id);
         }
     });
 }
@@ -259,22 +267,22 @@ void Convert20to30::transferStudents(DatabaseConnection& oldDb, DatabaseConnecti
                                   QStringLiteral("Student"));
     inTransaction(newDb, QStringLiteral("Varnix: Error adding students to database: %1"), [&] {
         while (rows->next()) {
-            const QUuid studentId = QUuid::createUuid();
+            const QUuid studentId = newUuid();
             const qint64 oldStudentId = rows->longForColumn(QStringLiteral("StudentId"));
             if (rows->columnIsNull(QStringLiteral("ClassId"))) {
-                ++m_studentsSkipped;
+                ++m_run.studentsSkipped;
                 continue;
             }
             QVariant classId = QString(QLatin1String(""));
-            const auto peClass = m_classes.constFind(rows->longForColumn(QStringLiteral("ClassId")));
-            if (peClass != m_classes.constEnd())
+            const auto peClass = m_run.classes.constFind(rows->longForColumn(QStringLiteral("ClassId")));
+            if (peClass != m_run.classes.constEnd())
                 classId = peClass.value();
             else
-                ++m_studentsWithoutClass;
+                ++m_run.studentsWithoutClass;
             QVariant pedometerId;
             if (const std::optional<qint64> number =
                     pedometerNumber(rows->objectForColumnName(QStringLiteral("PedNumber")))) {
-                pedometerId = m_pedometers.value(*number);
+                pedometerId = m_run.pedometers.value(*number);
             }
             // A gender that was never given is the code for "not given".
             const qint64 gender =
@@ -286,12 +294,12 @@ void Convert20to30::transferStudents(DatabaseConnection& oldDb, DatabaseConnecti
                                {studentId, requiredText(*rows, QStringLiteral("FirstName")),
                                 optionalText(*rows, QStringLiteral("LastName")), gender,
                                 optionalText(*rows, QStringLiteral("StudentNumber"))});
-            const QUuid rosterId = QUuid::createUuid();
+            const QUuid rosterId = newUuid();
             ConversionSql::run(newDb,
                                QStringLiteral("INSERT INTO  Roster (RosterId, PeClassId, StudentId, PedometerId, "
                                               "Active) VALUES (?, ?, ?, ?, 1)"),
                                {rosterId, classId, studentId, pedometerId});
-            ++m_studentsCopied;
+            ++m_run.studentsCopied;
             transferWorkouts(oldDb, newDb, oldStudentId, rosterId);
         }
     });
@@ -300,15 +308,18 @@ void Convert20to30::transferStudents(DatabaseConnection& oldDb, DatabaseConnecti
 void Convert20to30::transferWorkouts(DatabaseConnection& oldDb, DatabaseConnection& newDb, qint64 oldStudentId,
                                      const QUuid& rosterId)
 {
-    static const QString insert = QStringLiteral(
+    static const QString insertText = QStringLiteral(
         "INSERT INTO Workout (WorkoutId, RosterId, Steps, SPM, MVPA, ActiveTime, MVPA60, MVPA80, MVPA90, MVPA100, "
         "MVPA110, MVPA120, MVPA130, MVPA140, MVPA150, MVPA160, ReadTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
         "?, ?, ?, ?, ?, ?)");
+    if (!m_workoutInsert)
+        m_workoutInsert = std::make_unique<ConversionStatement>(newDb, insertText);
+    ConversionStatement& insert = *m_workoutInsert;
     ResultSetPtr rows =
         ConversionSql::query(oldDb, QStringLiteral("SELECT * from Workout WHERE StudentId = ?"), {oldStudentId});
-    if (!m_workoutColumnsChecked) {
+    if (!m_run.workoutColumnsChecked) {
         ConversionSql::requireColumns(*rows, workoutValueColumns, QStringLiteral("Workout"));
-        m_workoutColumnsChecked = true;
+        m_run.workoutColumnsChecked = true;
     }
     QList<int> columns;
     for (const QString& name : workoutValueColumns)
@@ -319,23 +330,23 @@ void Convert20to30::transferWorkouts(DatabaseConnection& oldDb, DatabaseConnecti
     arguments.reserve(2 + columns.size());
     while (rows->next()) {
         arguments.clear();
-        arguments << QUuid::createUuid() << rosterId;
+        arguments << newUuid() << rosterId;
         for (int column : columns)
             arguments << rows->objectForColumnIndex(column);
         if (rows->columnIndexIsNull(readTimeColumn)) {
             // nothing to read
         } else if (arguments.last().typeId() != QMetaType::QString) {
-            ++m_readTimesUnreadable;
+            ++m_run.readTimesUnreadable;
         } else if (const QString readTime = arguments.last().toString(); !isStoredForm(readTime)) {
             if (const std::optional<QString> stored = ConversionReadTime::normalised(readTime)) {
                 arguments.last() = *stored;
-                ++m_readTimesRewritten;
+                ++m_run.readTimesRewritten;
             } else {
-                ++m_readTimesUnreadable;
+                ++m_run.readTimesUnreadable;
             }
         }
-        ConversionSql::run(newDb, insert, arguments);
-        ++m_workoutsCopied;
+        insert.run(arguments);
+        ++m_run.workoutsCopied;
     }
 }
 
@@ -344,7 +355,7 @@ void Convert20to30::removeDuplicatePedometers(DatabaseConnection& newDb)
     ConversionSql::run(newDb, QStringLiteral("UPDATE Roster SET PedometerId=NULL WHERE RosterId IN (SELECT RosterId "
                                              "FROM Roster JOIN Pedometer ON Roster.PedometerId=Pedometer.PedometerId "
                                              "WHERE Active=1 GROUP BY PeClassId, PedNumber HAVING COUNT(*) > 1)"));
-    m_pedometersCleared = newDb.changes();
+    m_run.pedometersCleared = newDb.changes();
 }
 
 void Convert20to30::logSummary() const
@@ -356,16 +367,16 @@ void Convert20to30::logSummary() const
                                     "rewritten as yyyy-MM-dd HH:mm:ss and %11 kept as they were because they "
                                     "could not be read; %12 roster entries lost a pedometer number shared in "
                                     "their class")
-                         .arg(m_instructorsCopied)
-                         .arg(m_gradesCopied)
-                         .arg(m_classesCopied)
-                         .arg(m_studentsCopied)
-                         .arg(m_workoutsCopied)
-                         .arg(m_gradesSkipped)
-                         .arg(m_classesSkipped)
-                         .arg(m_studentsSkipped)
-                         .arg(m_studentsWithoutClass)
-                         .arg(m_readTimesRewritten)
-                         .arg(m_readTimesUnreadable)
-                         .arg(m_pedometersCleared));
+                         .arg(m_run.instructorsCopied)
+                         .arg(m_run.gradesCopied)
+                         .arg(m_run.classesCopied)
+                         .arg(m_run.studentsCopied)
+                         .arg(m_run.workoutsCopied)
+                         .arg(m_run.gradesSkipped)
+                         .arg(m_run.classesSkipped)
+                         .arg(m_run.studentsSkipped)
+                         .arg(m_run.studentsWithoutClass)
+                         .arg(m_run.readTimesRewritten)
+                         .arg(m_run.readTimesUnreadable)
+                         .arg(m_run.pedometersCleared));
 }

@@ -2,8 +2,12 @@
 
 #include "DatabaseConversion.h"
 
+#include "ConversionStatement.h"
+
 #include <QHash>
 #include <QUuid>
+
+#include <memory>
 
 class DatabaseConnection;
 
@@ -27,22 +31,26 @@ private:
     void removeDuplicatePedometers(DatabaseConnection& newDb);
     void logSummary() const;
 
-    QHash<qint64, QUuid> m_instructors;
-    QHash<qint64, QUuid> m_grades;
-    QHash<qint64, QUuid> m_classes;
-    QHash<qint64, QUuid> m_pedometers;
-
-    bool m_workoutColumnsChecked = false;
-    int m_instructorsCopied = 0;
-    int m_gradesCopied = 0;
-    int m_classesCopied = 0;
-    int m_studentsCopied = 0;
-    int m_workoutsCopied = 0;
-    int m_gradesSkipped = 0;
-    int m_classesSkipped = 0;
-    int m_studentsSkipped = 0;
-    int m_studentsWithoutClass = 0;
-    int m_readTimesRewritten = 0;
-    int m_readTimesUnreadable = 0;
-    int m_pedometersCleared = 0;
+    // What one run builds up: the id maps (old id -> new UUID) and the counts of its summary.
+    struct Run {
+        QHash<qint64, QUuid> instructors;
+        QHash<qint64, QUuid> grades;
+        QHash<qint64, QUuid> classes;
+        QHash<qint64, QUuid> pedometers;
+        bool workoutColumnsChecked = false;
+        int instructorsCopied = 0;
+        int gradesCopied = 0;
+        int classesCopied = 0;
+        int studentsCopied = 0;
+        int workoutsCopied = 0;
+        int gradesSkipped = 0;
+        int classesSkipped = 0;
+        int studentsSkipped = 0;
+        int studentsWithoutClass = 0;
+        int readTimesRewritten = 0;
+        int readTimesUnreadable = 0;
+        int pedometersCleared = 0;
+    };
+    Run m_run;
+    std::unique_ptr<ConversionStatement> m_workoutInsert;
 };

@@ -4,6 +4,7 @@
 #include "StandardPlaces.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QRegularExpression>
 #include <QStringList>
 #include <QUuid>
@@ -41,6 +42,16 @@ bool isOneOf(const QString& piece, std::initializer_list<const char*> words)
 QString DatabaseConversion::trimBlanks(const QString& text)
 {
     return trimmed(text, QStringLiteral(" \t"));
+}
+
+QUuid DatabaseConversion::newUuid()
+{
+    quint32 words[4];
+    QRandomGenerator::global()->fillRange(words);
+    QByteArray bytes(reinterpret_cast<const char*>(words), sizeof words);
+    bytes[6] = char((bytes[6] & 0x0f) | 0x40); // version 4
+    bytes[8] = char((bytes[8] & 0x3f) | 0x80); // RFC 4122 variant
+    return QUuid::fromRfc4122(bytes);
 }
 
 QString DatabaseConversion::getTemporaryFilename()

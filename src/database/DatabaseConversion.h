@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QUuid>
 #include <QtGlobal>
 
 // A person's name split into its parts; every part is a text, possibly empty.
@@ -32,6 +33,10 @@ public:
     static QString getTemporaryFilename(const QString& folder);
     // The base path when nothing exists there, else the first free "<base>N.<extension>".
     static QString getUnusedFilename(const QString& base, const QString& extension);
+
+    // A fresh random (version 4) UUID. A district's file needs millions of them, so they come
+    // from the process's seeded generator rather than one system call each.
+    static QUuid newUuid();
 
     static ParsedName parseName(const QString& fullName);
     // Trims spaces and tabs only, as the older formats padded their texts with them.

@@ -130,6 +130,18 @@ private slots:
         }
     }
 
+    void newUuidsAreRandomVersion4()
+    {
+        QSet<QUuid> seen;
+        for (int i = 0; i < 1000; ++i) {
+            const QUuid id = DatabaseConversion::newUuid();
+            QCOMPARE(id.version(), QUuid::Random);
+            QCOMPARE(id.variant(), QUuid::DCE);
+            seen.insert(id);
+        }
+        QCOMPARE(seen.size(), 1000);
+    }
+
     void unusedFilenameCountsUp()
     {
         TestEnvironment env;

@@ -387,6 +387,11 @@ void AppDelegate::endDateChanged(const QDateTime& date)
     emit notificationPosted(kDateChange, info);
 }
 
+void AppDelegate::openDatesPickerPopover(QWidget* sender)
+{
+    m_parts.reports->openDatesView(sender);
+}
+
 // ---- names ---------------------------------------------------------------------------------
 
 QString AppDelegate::appVersionString(const QString& shortVersion)

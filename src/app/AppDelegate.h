@@ -51,6 +51,7 @@ public:
 
     void startDateChanged(const QDateTime& date);
     void endDateChanged(const QDateTime& date);
+    void openDatesPickerPopover(QWidget* sender);
 
     static QString appVersionString();
     static QString appVersionString(const QString& shortVersion);

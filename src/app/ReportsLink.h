@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariantMap>
 
+class QWidget;
+
 // What the shell asks of the reports controller and of the report-date broadcast. Until the
 // reports are linked in, nothing happens.
 class ReportsLink {
@@ -12,6 +14,8 @@ public:
     virtual void startDateChanged(const QDateTime& date) { (void)date; }
     virtual void endDateChanged(const QDateTime& date) { (void)date; }
     virtual void updateReportsWithViewReported(bool reported) { (void)reported; }
+    // The date pickers' popover, shown next to the control that asked for it.
+    virtual void openDatesView(QWidget* sender) { (void)sender; }
     // Delivers a broadcast such as "NOTIFICATION_DATECHANGE" to the reports' listeners.
     virtual void postNotification(const QString& name, const QVariantMap& userInfo)
     {

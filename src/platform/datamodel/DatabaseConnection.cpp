@@ -47,6 +47,7 @@ void DatabaseConnection::close()
 {
     if (!m_db)
         return;
+    clearStatementCache();
     // v2 defers the close until result sets that are still alive are finalized.
     sqlite3_close_v2(m_db);
     m_db = nullptr;
@@ -150,7 +151,7 @@ bool DatabaseConnection::bind(sqlite3_stmt* statement, const QVariantList& argum
     return true;
 }
 
-sqlite3_stmt* DatabaseConnection::prepare(const QString& sql, const QVariantList& arguments)
+sqlite3_stmt* DatabaseConnection::prepareUncached(const QString& sql)
 {
     clearError();
     if (!m_db) {
@@ -171,11 +172,26 @@ sqlite3_stmt* DatabaseConnection::prepare(const QString& sql, const QVariantList
         fail(QStringLiteral("prepare"), sql);
         return nullptr;
     }
+    return statement;
+}
+
+sqlite3_stmt* DatabaseConnection::prepare(const QString& sql, const QVariantList& arguments)
+{
+    sqlite3_stmt* statement = prepareUncached(sql);
+    if (!statement)
+        return nullptr;
     if (!bind(statement, arguments, sql)) {
         sqlite3_finalize(statement);
         return nullptr;
     }
     return statement;
+}
+
+void DatabaseConnection::clearStatementCache()
+{
+    for (sqlite3_stmt* statement : std::as_const(m_updateCache))
+        sqlite3_finalize(statement);
+    m_updateCache.clear();
 }
 
 ResultSetPtr DatabaseConnection::executeQuery(const QString& sql, const QVariantList& arguments)
@@ -188,9 +204,19 @@ ResultSetPtr DatabaseConnection::executeQuery(const QString& sql, const QVariant
 
 bool DatabaseConnection::executeUpdate(const QString& sql, const QVariantList& arguments)
 {
-    sqlite3_stmt* statement = prepare(sql, arguments);
-    if (!statement)
+    // Taken out of the cache while it runs, so a statement is never in use twice.
+    sqlite3_stmt* statement = m_updateCache.take(sql);
+    if (statement) {
+        clearError();
+    } else {
+        statement = prepareUncached(sql);
+        if (!statement)
+            return false;
+    }
+    if (!bind(statement, arguments, sql)) {
+        sqlite3_finalize(statement);
         return false;
+    }
     int rc;
     do {
         rc = sqlite3_step(statement);
@@ -202,7 +228,11 @@ bool DatabaseConnection::executeUpdate(const QString& sql, const QVariantList& a
         fail(QStringLiteral("step"), sql);
         return false;
     }
-    sqlite3_finalize(statement);
+    sqlite3_reset(statement);
+    sqlite3_clear_bindings(statement);
+    if (m_updateCache.size() >= 64)
+        clearStatementCache();
+    m_updateCache.insert(sql, statement);
     return true;
 }
 

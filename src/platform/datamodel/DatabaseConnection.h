@@ -3,6 +3,7 @@
 #include "DatabaseError.h"
 #include "ResultSet.h"
 
+#include <QHash>
 #include <QString>
 #include <QUuid>
 #include <QVariant>
@@ -64,6 +65,8 @@ public:
 private:
     friend class ResultSet;
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& arguments);
+    sqlite3_stmt* prepareUncached(const QString& sql);
+    void clearStatementCache();
     bool bind(sqlite3_stmt* statement, const QVariantList& arguments, const QString& sql);
     void fail(const QString& what, const QString& sql);
     void clearError();
@@ -73,6 +76,8 @@ private:
     bool m_crashOnErrors = false;
     // One entry per open level: empty for the outer transaction, else the savepoint's name.
     std::vector<QString> m_levels;
+    // Prepared update statements by text, reused because the same few run thousands of times.
+    QHash<QString, sqlite3_stmt*> m_updateCache;
     int m_savepointCounter = 0;
     QString m_lastErrorMessage;
     int m_lastErrorCode = 0;

@@ -340,6 +340,17 @@ private slots:
         QVERIFY(!QFile::exists(missing));
     }
 
+    void reusedStatementFollowsSchemaChanges()
+    {
+        const QString insert = QStringLiteral("INSERT INTO T (Name) VALUES (?)");
+        QVERIFY(m_db->executeUpdate(insert, {"before"}));
+        QVERIFY(m_db->executeStatements(QStringLiteral("DROP TABLE T; CREATE TABLE T (Extra TEXT, Name TEXT);")));
+        QVERIFY(m_db->executeUpdate(insert, {"after"}));
+        QCOMPARE(count(QStringLiteral("T")), 1);
+        QVERIFY(m_db->executeStatements(QStringLiteral("DROP TABLE T;")));
+        QVERIFY(!m_db->executeUpdate(insert, {"gone"}));
+    }
+
     void tableExistsIgnoresCase()
     {
         QVERIFY(m_db->tableExists(QStringLiteral("T")));

@@ -45,6 +45,7 @@ private slots:
     void everyWayOfSwitchingAsksTheGuard();
     void launchedWindowShowsTitleTreeAndTabs();
     void setUpTabOpensOnceReady();
+    void tabShortcutsGoThroughTheGuard();
     void printItemFollowsTheReportsTab();
     void fileMenuReachesTheDatabase();
     void dividerStaysWithinItsLimits();
@@ -137,6 +138,27 @@ void TestMainWindow::setUpTabOpensOnceReady()
     QCOMPARE(window.pages()->currentIndex(), 2);
     QCOMPARE(shell.appDelegate().currentTabSelected(), 2);
     QCOMPARE(int(shell.appDelegate().settingsMode()), 1);
+}
+
+void TestMainWindow::tabShortcutsGoThroughTheGuard()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    ApplicationShell shell;
+    shell.launch({});
+    MainWindow& window = shell.window();
+    window.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window.currentTab(), 1);
+    // The set-up tab is not ready: the next switch is refused.
+    QTest::keyClick(&window, Qt::Key_Tab, Qt::ControlModifier);
+    QCOMPARE(window.currentTab(), 1);
+    QCOMPARE(window.pages()->currentIndex(), 1);
+    QTest::keyClick(&window, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(window.currentTab(), 0);
+    QCOMPARE(shell.appDelegate().currentTabSelected(), 0);
 }
 
 void TestMainWindow::printItemFollowsTheReportsTab()

@@ -36,6 +36,12 @@ void GatewayHubLink::ResetRadioUpdate()
     GatewayManager::sharedManager().ResetRadioUpdate();
 }
 
+void GatewayHubLink::hubIsActive()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().upload->hubIsActive();
+}
+
 bool GatewayHubLink::settingsMode() const
 {
     return m_appDelegate && m_appDelegate->settingsMode() == 1;

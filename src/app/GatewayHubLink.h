@@ -20,6 +20,7 @@ public:
 
     // GatewayHost
     bool settingsMode() const override;
+    void hubIsActive() override;
 
 private:
     AppDelegate* m_appDelegate = nullptr;

@@ -8,6 +8,7 @@ ShellParts ProgramParts::parts()
     p.hub = &hub;
     p.usbReaders = &usbReaders;
     p.tree = &tree;
+    p.upload = &upload;
     return p;
 }
 
@@ -15,4 +16,5 @@ void ProgramParts::attach(AppDelegate& appDelegate)
 {
     hub.setAppDelegate(&appDelegate);
     tree.setAppDelegate(&appDelegate);
+    upload.setAppDelegate(&appDelegate);
 }

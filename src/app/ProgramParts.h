@@ -3,6 +3,7 @@
 #include "GatewayHubLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
+#include "UploadDataLink.h"
 #include "ZentoReaderLink.h"
 
 class AppDelegate;
@@ -17,4 +18,5 @@ public:
     GatewayHubLink hub;
     ZentoReaderLink usbReaders;
     RostersTreeLink tree;
+    UploadDataLink upload;
 };

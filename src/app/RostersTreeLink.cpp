@@ -72,7 +72,18 @@ int RostersTreeLink::currentTabSelected() const
 
 qint64 RostersTreeLink::totalWorkoutsRecorded() const
 {
-    return m_appDelegate ? m_appDelegate->totalWorkoutsRecorded() : 0;
+    return m_appDelegate ? m_appDelegate->parts().upload->totalWorkoutsRecorded() : 0;
+}
+
+bool RostersTreeLink::hasBadPedometerReads() const
+{
+    return m_appDelegate && m_appDelegate->parts().upload->hasBadPedometerReads();
+}
+
+void RostersTreeLink::updateWorkoutsRecordedAddingCount(qint64 count)
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().upload->updateWorkoutsRecordedAddingCount(count);
 }
 
 bool RostersTreeLink::showBadUploadPedometerWarning()

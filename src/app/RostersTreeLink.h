@@ -36,8 +36,10 @@ public:
     // ClassTreeHost
     int currentTabSelected() const override;
     qint64 totalWorkoutsRecorded() const override;
+    bool hasBadPedometerReads() const override;
     bool showBadUploadPedometerWarning() override;
     void clearWorkoutsRecordedTextField() override;
+    void updateWorkoutsRecordedAddingCount(qint64 count) override;
     void updateReportsWithViewReported(bool viewReported) override;
 
 private:

@@ -10,10 +10,13 @@
 #include "PeClass.h"
 #include "ReaderCollectionView.h"
 #include "ReaderView.h"
+#include "Scheduler.h"
 #include "Roster.h"
 #include "Strings.h"
 #include "Student.h"
 #include "UploadHost.h"
+
+#include <QEvent>
 
 #include <algorithm>
 
@@ -36,6 +39,31 @@ ReaderCollectionView* UploadDataView::view()
     return m_view;
 }
 
+void UploadDataView::followViewVisibility()
+{
+    if (m_following)
+        return;
+    m_following = true;
+    view()->installEventFilter(this);
+}
+
+bool UploadDataView::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && !event->spontaneous()) {
+        if (event->type() == QEvent::Show && !m_visible) {
+            viewWillAppear();
+            QPointer<UploadDataView> self(this);
+            Scheduler::shared().after(Scheduler::Duration(0), [self] {
+                if (self && self->m_visible && !self->m_appeared)
+                    self->viewDidAppear();
+            });
+        } else if (event->type() == QEvent::Hide && m_visible) {
+            viewWillDisappear();
+        }
+    }
+    return QObject::eventFilter(watched, event);
+}
+
 void UploadDataView::viewWillAppear()
 {
     m_visible = true;
@@ -55,6 +83,7 @@ void UploadDataView::viewWillAppear()
 
 void UploadDataView::viewDidAppear()
 {
+    m_appeared = true;
     if (!CurrentlySelected::shared().peClass())
         showChooseClassAlert(true);
     for (ReaderView* readerView : view()->readerViews())
@@ -71,6 +100,7 @@ void UploadDataView::viewWillDisappear()
     for (ReaderView* readerView : view()->readerViews())
         readerView->viewWillDisappear();
     m_visible = false;
+    m_appeared = false;
 }
 
 void UploadDataView::selectedClassChanged()

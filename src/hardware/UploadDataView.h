@@ -42,6 +42,13 @@ public:
     // The hub's reading view, once the tab was first shown.
     ReaderView* hubReaderView() const { return m_hubReaderView; }
 
+    // In the program the tab's page is shown and hidden by the main window's tab switch: the
+    // controller then follows its page, and appears once the switch has finished.
+    void followViewVisibility();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
     void selectedClassChanged();
 
@@ -54,5 +61,7 @@ private:
     bool m_isZoppLoaded = false;
     bool m_showedPedoError = false;
     bool m_visible = false;
+    bool m_appeared = false;
+    bool m_following = false;
     bool m_overlayPlaced = false;
 };

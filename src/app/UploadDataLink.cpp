@@ -1,0 +1,93 @@
+#include "UploadDataLink.h"
+
+#include "AppDelegate.h"
+#include "ClassTreeLink.h"
+#include "MainWindowView.h"
+#include "ReaderCollectionView.h"
+#include "Strings.h"
+
+#include <QLabel>
+#include <QMainWindow>
+#include <QStatusBar>
+
+UploadDataLink::UploadDataLink()
+    : m_status(*this)
+    , m_uploadDataView(m_status)
+{
+}
+
+UploadDataLink::~UploadDataLink() = default;
+
+QWidget* UploadDataLink::view()
+{
+    // The main window's tab switch shows and hides the page; the tab follows it.
+    m_uploadDataView.followViewVisibility();
+    return m_uploadDataView.view();
+}
+
+DataModel* UploadDataLink::dataModel() const
+{
+    return m_appDelegate ? m_appDelegate->dataModel() : nullptr;
+}
+
+int UploadDataLink::currentTabSelected() const
+{
+    return m_appDelegate ? m_appDelegate->currentTabSelected() : 0;
+}
+
+void UploadDataLink::updateSort()
+{
+    if (m_appDelegate && m_appDelegate->parts().tree)
+        m_appDelegate->parts().tree->updateSort();
+}
+
+QWidget* UploadDataLink::window() const
+{
+    return m_appDelegate ? m_appDelegate->window() : nullptr;
+}
+
+void UploadDataLink::ensureStatusFields()
+{
+    if (m_workoutsRecordedField)
+        return;
+    auto* mainWindow = qobject_cast<QMainWindow*>(window());
+    if (!mainWindow)
+        return;
+    m_workoutsRecordedField = new QLabel(mainWindow);
+    m_countsField = new QLabel(mainWindow);
+    mainWindow->statusBar()->addWidget(m_workoutsRecordedField, 1);
+    mainWindow->statusBar()->addPermanentWidget(m_countsField);
+}
+
+void UploadDataLink::showWorkoutsRecordedText(const QString& text)
+{
+    ensureStatusFields();
+    if (m_workoutsRecordedField)
+        m_workoutsRecordedField->setText(text);
+}
+
+void UploadDataLink::showReaderAndHubCounts(qint64 readers, qint64 hubs)
+{
+    ensureStatusFields();
+    if (!m_countsField)
+        return;
+    QString text = Strings::localized(QStringLiteral("UPLOAD_READER_COUNT")).arg(readers);
+    if (m_hubCountVisible)
+        text += QStringLiteral("   ") + Strings::localized(QStringLiteral("UPLOAD_HUB_COUNT")).arg(hubs);
+    m_countsField->setText(text);
+}
+
+void UploadDataLink::setHubCountVisible(bool visible)
+{
+    m_hubCountVisible = visible;
+}
+
+void UploadDataLink::setupTabBecameReady(const QString& label)
+{
+    if (!m_appDelegate)
+        return;
+    m_appDelegate->setSetupReady(true);
+    m_appDelegate->setIsHubActive(m_status.isHubActive() ? 1 : 0);
+    if (MainWindowView* windowView = m_appDelegate->windowView())
+        windowView->setTabLabel(AppDelegate::PedometerSetupTab, label);
+}

@@ -64,7 +64,6 @@ VXPOutlineView::VXPOutlineView(ClassTreeController* controller, QWidget* parent)
     connect(&tree, &QAbstractItemModel::rowsMoved, this, &VXPOutlineView::syncExpansion);
     connect(this, &QTreeView::expanded, this, &VXPOutlineView::userExpanded);
     connect(this, &QTreeView::collapsed, this, &VXPOutlineView::userCollapsed);
-    connect(this, &QAbstractItemView::clicked, this, &VXPOutlineView::userClicked);
 
     // The stored order is applied once the window has settled; a view gone by then does nothing.
     QPointer<VXPOutlineView> weak(this);
@@ -118,6 +117,9 @@ void VXPOutlineView::contextMenuEvent(QContextMenuEvent* event)
 QItemSelectionModel::SelectionFlags VXPOutlineView::selectionCommand(const QModelIndex& index,
                                                                      const QEvent* event) const
 {
+    // The refused press's release must not select the row either.
+    if (m_pressRefused)
+        return QItemSelectionModel::NoUpdate;
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
     if (!event || event->type() != QEvent::MouseButtonPress || !m_controller)
         return command;
@@ -136,18 +138,35 @@ QItemSelectionModel::SelectionFlags VXPOutlineView::selectionCommand(const QMode
 void VXPOutlineView::mousePressEvent(QMouseEvent* event)
 {
     m_pressRefused = false;
+    // A press left of the row's text is on its disclosure triangle, not on the row.
+    const QPoint pos = event->position().toPoint();
+    const QModelIndex index = indexAt(pos);
+    m_pressOnRow = event->button() == Qt::LeftButton && index.isValid()
+        && pos.x() >= visualRect(index).left();
     QTreeView::mousePressEvent(event);
 }
 
-void VXPOutlineView::userClicked(const QModelIndex&)
+void VXPOutlineView::mouseReleaseEvent(QMouseEvent* event)
 {
-    // A click the upload guard refused changes nothing, not even the open state of the class.
-    if (m_pressRefused) {
-        m_pressRefused = false;
-        return;
-    }
-    if (m_controller)
+    QTreeView::mouseReleaseEvent(event);
+    const bool clicked = m_pressOnRow && event->button() == Qt::LeftButton;
+    m_pressOnRow = false;
+    // The click is the row's action even when the rows moved under the mouse meanwhile (the
+    // selection closed another class); a click the upload guard refused changes nothing.
+    if (clicked && !m_pressRefused && m_controller)
         m_controller->userClickedRow();
+    m_pressRefused = false;
+}
+
+void VXPOutlineView::scrollTo(const QModelIndex& index, ScrollHint hint)
+{
+    // Qt would open every closed row above the index; the tree controller alone opens rows,
+    // so a row below a closed one is not scrolled to.
+    for (QModelIndex up = index.parent(); up.isValid(); up = up.parent()) {
+        if (!isExpanded(up))
+            return;
+    }
+    QTreeView::scrollTo(index, hint);
 }
 
 void VXPOutlineView::followExpansion(const QModelIndex& index, bool expanded)
@@ -226,6 +245,7 @@ void VXPOutlineView::startDrag(Qt::DropActions)
         items << tree.sharedNode(node);
     if (items.isEmpty())
         return;
+    m_pressOnRow = false;
     OutlineViewDragController& drag = m_controller->dragController();
     auto* session = new QDrag(this);
     session->setMimeData(drag.draggingSessionWillBegin(items));
@@ -236,8 +256,8 @@ void VXPOutlineView::startDrag(Qt::DropActions)
 
 void VXPOutlineView::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->source() == this && m_controller
-        && event->mimeData()->hasFormat(OutlineViewDragController::pboardType())) {
+    // Whether the drag is this tree's own is decided by its data, which only our drag made.
+    if (m_controller && event->mimeData()->hasFormat(OutlineViewDragController::pboardType())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -249,8 +269,7 @@ void VXPOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeView::dragMoveEvent(event); // auto-scroll and the drop indicator
     const QPoint pos = event->position().toPoint();
-    if (event->source() == this && m_controller
-        && m_controller->dragController().validateDrop(event->mimeData(), proposedParentAt(pos))) {
+    if (m_controller && m_controller->dragController().validateDrop(event->mimeData(), proposedParentAt(pos))) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -263,7 +282,7 @@ void VXPOutlineView::dropEvent(QDropEvent* event)
     const QPoint pos = event->position().toPoint();
     ColoredTreeNode* target = proposedParentAt(pos);
     bool moved = false;
-    if (event->source() == this && m_controller)
+    if (m_controller)
         moved = m_controller->dragController().acceptDrop(event->mimeData(), target);
     if (moved) {
         event->setDropAction(Qt::MoveAction);

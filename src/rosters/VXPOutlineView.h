@@ -23,6 +23,8 @@ public:
     void sortByFirstName();
     void sortByLastName();
 
+    void scrollTo(const QModelIndex& index, ScrollHint hint = EnsureVisible) override;
+
     // The row a drop at `pos` would go into; nullptr for the top level.
     ColoredTreeNode* proposedParentAt(const QPoint& pos) const;
 
@@ -31,6 +33,7 @@ protected:
     QItemSelectionModel::SelectionFlags selectionCommand(const QModelIndex& index,
                                                          const QEvent* event) const override;
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
@@ -42,11 +45,11 @@ private:
     void syncExpansionBelow(const QModelIndex& parent);
     void userExpanded(const QModelIndex& index);
     void userCollapsed(const QModelIndex& index);
-    void userClicked(const QModelIndex& index);
     void applyStoredSortOrder();
 
     QPointer<ClassTreeController> m_controller;
     QMenu* m_sortMenu = nullptr;
     bool m_syncing = false;
     mutable bool m_pressRefused = false;
+    bool m_pressOnRow = false;
 };

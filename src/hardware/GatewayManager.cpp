@@ -16,6 +16,8 @@
 #include "Zopp.h"
 #include "ZoppRadio.h"
 
+#include <algorithm>
+
 
 namespace {
 
@@ -524,6 +526,7 @@ void GatewayManager::finishSetupAndNotifyForZopp(const ZoppPtr& zopp, const KYTZ
     if (channels[0] == wantedFirst && channels[1] == wantedSecond) {
         if (!m_pairedZopps.contains(zopp)) {
             m_pairedZopps.append(zopp);
+            localLog(QStringLiteral("ZOPP(%1) paired").arg(zopp->name()));
             sendLocalNotificationForConnectZopp(zopp);
             notifyPairedZoppObservers();
         }
@@ -697,6 +700,13 @@ void GatewayManager::notifyPairedZoppObservers()
     for (const auto& record : copy)
         if (record.callback())
             record.callback()(connectedPairedZopps());
+    // One line per change of the count, so a log shows when hubs came and went.
+    const qint64 count = std::count_if(m_pairedZopps.cbegin(), m_pairedZopps.cend(),
+                                       [](const ZoppPtr& zopp) { return zopp->controlled(); });
+    if (count != m_lastToldCount) {
+        m_lastToldCount = count;
+        localLog(QStringLiteral("Paired hubs connected: %1 (%2 observers told)").arg(count).arg(copy.size()));
+    }
 }
 
 // --- Radio resets ----------------------------------------------------------------------------

@@ -179,4 +179,5 @@ private:
     QList<VelkoDevicePtr> m_badGetVelkoArray;
     QList<VelkoDevicePtr> m_badDataVelkoArray;
     quint64 m_purgeTimer = 0;
+    qint64 m_lastToldCount = 0;
 };

@@ -497,7 +497,20 @@ void ReaderView::deleteRows(const QList<int>& rows)
 
 void ReaderView::linkedToReader(Reader& reader, quint8 spm, qint64 userId)
 {
-    (void)reader;
-    (void)spm;
-    (void)userId;
+    m_zento.linkedToReader(reader, spm, userId);
+}
+
+bool ReaderView::receivedAllData(const PedometerData& data, Reader& reader)
+{
+    return m_zento.receivedAllData(data, reader);
+}
+
+bool ReaderView::allDataProgress(double percent, Reader& reader, qint64 userId)
+{
+    return m_zento.allDataProgress(percent, reader, userId);
+}
+
+bool ReaderView::receivedError(qint32 code, Reader& reader, qint64 userId)
+{
+    return m_zento.receivedError(code, reader, userId);
 }

@@ -7,6 +7,7 @@
 #include "ReaderDelegate.h"
 #include "Scheduler.h"
 #include "WorkoutEntry.h"
+#include "ZentoReadingController.h"
 
 #include "KYTTypes.h"
 
@@ -83,6 +84,12 @@ public:
 
     // The USB reader's reports (the Zento reading road).
     void linkedToReader(Reader& reader, quint8 spm, qint64 userId) override;
+    bool receivedAllData(const PedometerData& data, Reader& reader) override;
+    bool allDataProgress(double percent, Reader& reader, qint64 userId) override;
+    bool receivedError(qint32 code, Reader& reader, qint64 userId) override;
+    // The Zento road with its choose-student dialog.
+    ZentoReadingController& zento() { return m_zento; }
+    HardwareStatus& status() const { return m_status; }
 
     ReaderPtr reader() const { return m_reader; }
     QList<WorkoutEntryPtr> workouts() const { return m_workouts; }
@@ -123,4 +130,5 @@ private:
     WorkoutTableModel* m_model = nullptr;
     QPointer<QWidget> m_view;
     QPointer<DeletableTable> m_workoutTable;
+    ZentoReadingController m_zento{*this};
 };

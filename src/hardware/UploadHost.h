@@ -36,4 +36,6 @@ public:
     virtual void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection);
     // The window that sheets attach to.
     virtual QWidget* window() const { return nullptr; }
+    // The class tree selects the class (a reading was given to a student of it).
+    virtual void selectClass(const PeClassPtr& peClass) { (void)peClass; }
 };

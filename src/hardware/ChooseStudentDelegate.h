@@ -1,0 +1,13 @@
+#pragma once
+
+#include "ModelTypes.h"
+
+// What the choose-student dialog tells the reading screen when it ends.
+class ChooseStudentDelegate {
+public:
+    virtual ~ChooseStudentDelegate() = default;
+    // The reading was stored for the chosen student.
+    virtual void addWorkout(const WorkoutPtr& workout) = 0;
+    // The user confirmed that the reading is to be discarded.
+    virtual void saveCancelled() = 0;
+};

@@ -232,7 +232,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
                 QStringLiteral("channels"), QStringLiteral("radioFirmwareModes"),
                 QStringLiteral("encryptionFails"), QStringLiteral("radioFailures"),
                 QStringLiteral("acceptsControl"), QStringLiteral("attachAt"),
-                QStringLiteral("detachAt")});
+                QStringLiteral("detachAt"), QStringLiteral("distressAt")});
     HubScenario::Hub hub;
     auto& s = hub.spec;
     f.text(QStringLiteral("id"), s.id, true);
@@ -251,6 +251,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
     f.flag(QStringLiteral("acceptsControl"), s.acceptsControl);
     f.optionalNumber(QStringLiteral("attachAt"), hub.attachAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("detachAt"), hub.detachAt, 0, kLongestRun);
+    f.optionalNumber(QStringLiteral("distressAt"), hub.distressAt, 0, kLongestRun);
     if (!f.ok())
         return std::nullopt;
     return hub;
@@ -268,7 +269,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     QStringList allowed = kPedometerValueKeys;
     allowed << QStringLiteral("deviceNumber") << QStringLiteral("frequency") << QStringLiteral("hubs")
             << QStringLiteral("appearAt") << QStringLiteral("interval") << QStringLiteral("leaveAt")
-            << QStringLiteral("changes");
+            << QStringLiteral("changes") << QStringLiteral("distressAt");
     f.onlyKeys(allowed);
     HubScenario::Pedometer pedometer;
     auto& s = pedometer.spec;
@@ -280,6 +281,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     f.number(QStringLiteral("appearAt"), pedometer.appearAt, 0, kLongestRun);
     f.number(QStringLiteral("interval"), pedometer.interval, 0, 3600);
     f.optionalNumber(QStringLiteral("leaveAt"), pedometer.leaveAt, 0, kLongestRun);
+    f.optionalNumber(QStringLiteral("distressAt"), pedometer.distressAt, 0, kLongestRun);
     if (f.ok() && pedometer.interval > 0 && pedometer.interval < 0.05)
         f.fail(QStringLiteral("interval"), QStringLiteral("must be 0 or at least 0.05"));
     for (const auto& id : s.hubs)

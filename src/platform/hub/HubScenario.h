@@ -17,6 +17,7 @@ public:
         HubSimulator::HubSpec spec;
         std::optional<double> attachAt = 1.0;
         std::optional<double> detachAt;
+        std::optional<double> distressAt; // reports state 254
     };
     // New values for some of a pedometer's fields from a moment on.
     struct Change {
@@ -29,6 +30,7 @@ public:
         double appearAt = 0;
         double interval = 1.0; // seconds between packets; 0 sends none
         std::optional<double> leaveAt;
+        std::optional<double> distressAt; // sends the distress broadcast
         QList<Change> changes;
     };
 

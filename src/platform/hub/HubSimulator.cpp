@@ -243,6 +243,8 @@ void HubSimulator::play(const HubScenario& scenario)
             attach(zopp, *h.attachAt);
         if (h.detachAt)
             detach(zopp, *h.detachAt);
+        if (h.distressAt)
+            reportState(zopp, KYTZoppStateDistress, *h.distressAt);
     }
     for (const auto& p : scenario.pedometers) {
         auto connection = addPedometer(p.spec, p.appearAt);
@@ -254,6 +256,8 @@ void HubSimulator::play(const HubScenario& scenario)
                     change.apply(ped->spec);
             });
         }
+        if (p.distressAt)
+            distress(connection, *p.distressAt);
         if (p.leaveAt)
             removePedometer(connection, *p.leaveAt);
     }

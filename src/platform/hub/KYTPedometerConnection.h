@@ -4,6 +4,7 @@
 #include "KYTPedometerData.h"
 #include "KYTSensorCommandSettings.h"
 #include "KYTSensorConnection.h"
+#include "KYTSensorConnectionDelegate.h"
 #include "KYTSignalEvent.h"
 
 // The radio connection of one Velko pedometer.
@@ -16,7 +17,7 @@ public:
     QList<KYTSignalEvent> signalEvents() const { return m_signalEvents; }
     KYTCommandQueue& commandQueue() { return m_queue; }
 
-    std::shared_ptr<class KYTSensorConnectionDelegate> delegate() const { return m_delegate.lock(); }
+    std::shared_ptr<KYTSensorConnectionDelegate> delegate() const { return m_delegate.lock(); }
     void setDelegate(const std::shared_ptr<KYTSensorConnectionDelegate>& delegate)
     {
         m_delegate = delegate;

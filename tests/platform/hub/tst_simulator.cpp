@@ -1,0 +1,229 @@
+#include "HubScenario.h"
+#include "HubSimulator.h"
+#include "KYTFirmwareBundle.h"
+#include "KYTHardwareConnector.h"
+#include "KYTOTAFirmwareConnection.h"
+#include "KYTPedometerConnection.h"
+#include "KYTSensorConnectionDelegate.h"
+#include "TestEnvironment.h"
+#include "Zopp.h"
+
+#include <QDir>
+#include <QFile>
+#include <QtTest>
+
+namespace {
+
+class RecordingAntFs final : public KYTAntfsDelegate {
+public:
+    void antFSConnectionDidChangeState(const KYTOTAFirmwareConnectionPtr&, qint64 state) override
+    {
+        events << QStringLiteral("state %1").arg(state);
+    }
+    void antFSConnectionUploadProgress(const KYTOTAFirmwareConnectionPtr&, double p) override
+    {
+        events << QStringLiteral("progress %1").arg(p);
+    }
+    void antFSConnectionDidReceiveResponse(const KYTOTAFirmwareConnectionPtr&, qint64 r) override
+    {
+        events << QStringLiteral("response %1").arg(r);
+    }
+    QStringList events;
+};
+
+} // namespace
+
+// What the simulated hub and pedometers answer to the program's requests.
+class TestSimulator : public QObject {
+    Q_OBJECT
+
+private slots:
+    void init();
+    void cleanup();
+    void firmwareUpdateReportsProgressAndRestarts();
+    void firmwareUpdateStopsWhenAsked();
+    void firmwareBundleReadsItsVersion();
+    void overTheAirUploadRunsItsStates();
+    void pedometerCommandsAreAnswered_data();
+    void pedometerCommandsAreAnswered();
+    void stopBeaconEndsTransmission();
+    void reReadRepairsAfterItsCount();
+    void distressReachesItsObservers();
+
+private:
+    std::unique_ptr<TestEnvironment> m_env;
+    std::unique_ptr<HubSimulator> m_sim;
+};
+
+void TestSimulator::init()
+{
+    m_env = std::make_unique<TestEnvironment>();
+    KYTHardwareConnector::resetShared();
+    m_sim = std::make_unique<HubSimulator>(KYTHardwareConnector::sharedConnector());
+}
+
+void TestSimulator::cleanup()
+{
+    m_sim.reset();
+    KYTHardwareConnector::resetShared();
+    m_env.reset();
+}
+
+void TestSimulator::firmwareUpdateReportsProgressAndRestarts()
+{
+    const QString path = QDir(m_env->root()).filePath("Zopp-N 5.4.40-Firmware-R1.zip");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("PK");
+    file.close();
+    const auto bundle = KYTFirmwareBundle::initWithZipFile(path);
+    QVERIFY(bundle);
+    HubSimulator::HubSpec spec;
+    spec.firmwareVersion = "5.4.33";
+    const auto zopp = m_sim->addHub(spec);
+    QList<qint64> statuses;
+    QList<qint64> states;
+    KYTHardwareConnector::sharedConnector().addZoppStateChangeObserver(
+        this, [&states](const ZoppPtr&, qint64 s) { states << s; });
+    zopp->updateFirmwareWithBundle(*bundle, [&statuses](KYTError, qint64, qint64, qint64 status, bool&) {
+        statuses << status;
+    });
+    m_env->scheduler.advanceSeconds(10);
+    QCOMPARE(statuses, (QList<qint64>{0, 2, 3, 3, 1}));
+    QCOMPARE(zopp->firmwareVersion(), QStringLiteral("5.4.40"));
+    QCOMPARE(states, (QList<qint64>{3, 2}));
+    QCOMPARE(m_sim->journal(), QStringList{"0.000 hub updateFirmware 5.4.40"});
+}
+
+void TestSimulator::firmwareUpdateStopsWhenAsked()
+{
+    const QString path = QDir(m_env->root()).filePath("fw-5.4.40.zip");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.close();
+    const auto bundle = KYTFirmwareBundle::initWithZipFile(path);
+    const auto zopp = m_sim->addHub({});
+    QList<qint64> statuses;
+    zopp->updateFirmwareWithBundle(*bundle, [&statuses](KYTError, qint64, qint64, qint64 status, bool& stop) {
+        statuses << status;
+        stop = status == 2;
+    });
+    m_env->scheduler.advanceSeconds(10);
+    QCOMPARE(statuses, (QList<qint64>{0, 2, 5}));
+    QCOMPARE(zopp->firmwareVersion(), QStringLiteral("5.4.34"));
+}
+
+void TestSimulator::firmwareBundleReadsItsVersion()
+{
+    QVERIFY(!KYTFirmwareBundle::initWithZipFile(QDir(m_env->root()).filePath("missing.zip")));
+    QVERIFY(!KYTFirmwareBundle::initWithZipFile(QString()));
+}
+
+void TestSimulator::overTheAirUploadRunsItsStates()
+{
+    auto ota = std::make_shared<KYTOTAFirmwareConnection>();
+    ota->setDeviceUUID("uuid-1");
+    auto delegate = std::make_shared<RecordingAntFs>();
+    ota->setAntFsDelegate(delegate);
+    ota->issueLinkCommand();
+    m_env->scheduler.advanceSeconds(5);
+    QCOMPARE(delegate->events, (QStringList{"state 5", "state 6", "state 8", "progress 0.5",
+                                             "progress 1", "response 25"}));
+    QCOMPARE(m_sim->journal(), QStringList{"0.000 ota uuid-1 issueLinkCommand"});
+}
+
+void TestSimulator::pedometerCommandsAreAnswered_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<bool>("fails");
+    QTest::addColumn<bool>("error");
+    QTest::newRow("time request") << KYTSensorCmdKeyRequestTime << false << false;
+    QTest::newRow("set number") << KYTSensorCmdKeySetUIDTagSPM << false << false;
+    QTest::newRow("update request") << KYTSensorCmdKeyRequestPedometerDFU << false << false;
+    QTest::newRow("refused command") << KYTSensorCmdKeySetUIDTagSPM << true << true;
+}
+
+void TestSimulator::pedometerCommandsAreAnswered()
+{
+    QFETCH(QString, key);
+    QFETCH(bool, fails);
+    QFETCH(bool, error);
+    HubSimulator::PedometerSpec spec;
+    spec.deviceNumber = 12;
+    spec.failsCommands = fails;
+    const auto connection = m_sim->addPedometer(spec);
+    int completions = 0;
+    KYTError got;
+    connection->sendCommand(key, {{{KYTSensorCmdValueKeySetting, 42}}},
+                            KYTSensorCommandSettings::defaultSettings(),
+                            [&](int, double, KYTError e) {
+                                ++completions;
+                                got = e;
+                            });
+    QCOMPARE(completions, 0);
+    m_env->scheduler.advanceSeconds(0.1);
+    QCOMPARE(completions, 1);
+    QCOMPARE(bool(got), error);
+    QCOMPARE(m_sim->spec(connection).userId,
+             qint64(key == KYTSensorCmdKeySetUIDTagSPM && !fails ? 42 : 1));
+    QCOMPARE(m_sim->journal().last(),
+             QStringLiteral("0.000 pedometer 12 %1 [42] retries 3 timeout 3.0").arg(key));
+}
+
+void TestSimulator::stopBeaconEndsTransmission()
+{
+    const auto connection = m_sim->addPedometer({});
+    int packets = 0;
+    struct Counter final : KYTSensorConnectionDelegate {
+        int* count;
+        void connection(const KYTPedometerConnectionPtr&, const std::shared_ptr<KYTPedometerData>&) override { ++*count; }
+    };
+    auto counter = std::make_shared<Counter>();
+    counter->count = &packets;
+    connection->setDelegate(counter);
+    m_sim->startTransmitting(connection, 1.0);
+    m_env->scheduler.advanceSeconds(3.5);
+    QCOMPARE(packets, 4);
+    connection->sendCommand(KYTSensorCmdKeyStopBeaconing, {}, KYTSensorCommandSettings::defaultSettings(), nullptr);
+    m_env->scheduler.advanceSeconds(5);
+    QCOMPARE(packets, 4);
+    QVERIFY(!m_sim->isTransmitting(connection));
+}
+
+void TestSimulator::reReadRepairsAfterItsCount()
+{
+    HubSimulator::PedometerSpec spec;
+    spec.hardwareError = true;
+    spec.dataAvailable = false;
+    spec.recoverAfterRereads = 2;
+    const auto connection = m_sim->addPedometer(spec);
+    const auto reread = [&] {
+        connection->sendCommand(KYTSensorCmdKeyReReadPedometerData, {}, KYTSensorCommandSettings::defaultSettings(), nullptr);
+    };
+    reread();
+    QVERIFY(m_sim->spec(connection).hardwareError);
+    reread();
+    QVERIFY(!m_sim->spec(connection).hardwareError);
+    QCOMPARE(m_sim->spec(connection).dataAvailable, std::optional<bool>(true));
+}
+
+void TestSimulator::distressReachesItsObservers()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","attachAt":null,"distressAt":2}],
+        "pedometers":[{"deviceNumber":5,"interval":0,"distressAt":3}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    auto& connector = KYTHardwareConnector::sharedConnector();
+    QList<qint64> states;
+    QList<qint64> distressed;
+    connector.addZoppStateChangeObserver(this, [&](const ZoppPtr&, qint64 s) { states << s; });
+    connector.addDistressObserver(this, [&](const KYTSensorConnectionPtr& c) { distressed << c->deviceNumber(); });
+    // Registering again replaces the callback: the broadcast arrives once.
+    connector.addDistressObserver(this, [&](const KYTSensorConnectionPtr& c) { distressed << c->deviceNumber(); });
+    m_sim->play(*loaded.scenario);
+    m_env->scheduler.advanceSeconds(5);
+    QCOMPARE(states, (QList<qint64>{254}));
+    QCOMPARE(distressed, (QList<qint64>{5}));
+}
+
+QTEST_GUILESS_MAIN(TestSimulator)
+#include "tst_simulator.moc"

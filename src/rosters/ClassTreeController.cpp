@@ -15,6 +15,7 @@
 #include "Strings.h"
 #include "Student.h"
 #include "TreeModelAccess.h"
+#include "TreeSortRules.h"
 #include "UserDefaults.h"
 #include "VarnixLogger.h"
 
@@ -29,16 +30,6 @@ using Kind = ColoredTreeNode::Kind;
 void log(const QString& message, const char* function)
 {
     VarnixLogger::common().localLog(message, QString::fromLatin1(function));
-}
-
-int sign(int comparison)
-{
-    return comparison < 0 ? -1 : (comparison > 0 ? 1 : 0);
-}
-
-int compareNames(const QString& a, const QString& b)
-{
-    return sign(QString::compare(a, b, Qt::CaseInsensitive));
 }
 
 } // namespace
@@ -100,29 +91,11 @@ void ClassTreeController::updateSort()
 
 int ClassTreeController::sortNodes(const ModelObjectPtr& a, const ModelObjectPtr& b) const
 {
-    using namespace TreeModelAccess;
-    if (auto ia = asInstructor(a), ib = asInstructor(b); ia && ib)
-        return compareNames(ia->instructorName(), ib->instructorName());
-    if (auto ga = asGrade(a), gb = asGrade(b); ga && gb)
-        return compareNames(ga->gradeName(), gb->gradeName());
-    if (auto ca = asPeClass(a), cb = asPeClass(b); ca && cb)
-        return compareNames(ca->peClassName(), cb->peClassName());
-    if (auto ra = asRoster(a), rb = asRoster(b); ra && rb && ra->student() && rb->student()) {
-        if (m_host->currentTabSelected() == ClassTreeHost::UploadTab
-            && m_host->totalWorkoutsRecorded() >= 1) {
-            const qint64 ha = ra->sortHelper();
-            const qint64 hb = rb->sortHelper();
-            return ha > hb ? -1 : (ha < hb ? 1 : 0);
-        }
-        const StudentPtr sa = ra->student();
-        const StudentPtr sb = rb->student();
-        const int first = compareNames(sa->firstName(), sb->firstName());
-        const int last = compareNames(sa->lastName(), sb->lastName());
-        if (m_treeSortOrder != 0)
-            return last != 0 ? last : first;
-        return first != 0 ? first : last;
-    }
-    return sign(QString::compare(descriptionOf(a), descriptionOf(b)));
+    TreeSortRules::Mode mode;
+    mode.treeSortOrder = m_treeSortOrder;
+    mode.byReadingState = m_host->currentTabSelected() == ClassTreeHost::UploadTab
+        && m_host->totalWorkoutsRecorded() >= 1;
+    return TreeSortRules::compare(a, b, mode);
 }
 
 // ---- Building -----------------------------------------------------------------------------
@@ -191,8 +164,8 @@ void ClassTreeController::watchClass(const PeClassPtr& peClass)
 
 void ClassTreeController::rosterAddedToClass(const PeClassPtr& peClass, const RosterPtr& roster)
 {
-    ColoredTreeNode* classItem = classNode(peClass);
-    if (!classItem || !roster || childWithObject(classItem, roster))
+    ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
+    if (!classItem || !roster || m_tree.childWithObject(classItem, roster))
         return;
     IndexPath path = classItem->indexPath();
     path << 0;
@@ -201,51 +174,9 @@ void ClassTreeController::rosterAddedToClass(const PeClassPtr& peClass, const Ro
 
 void ClassTreeController::rosterRemovedFromClass(const PeClassPtr& peClass, const RosterPtr& roster)
 {
-    ColoredTreeNode* classItem = classNode(peClass);
-    if (ColoredTreeNode* node = classItem ? childWithObject(classItem, roster) : nullptr)
+    ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
+    if (ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr)
         m_tree.removeNode(node);
-}
-
-ColoredTreeNode* ClassTreeController::nodeOfObject(const ModelObjectPtr& object) const
-{
-    const auto path = m_tree.indexPathOfObject(object);
-    return path ? m_tree.descendantNodeAtIndexPath(*path) : nullptr;
-}
-
-ColoredTreeNode* ClassTreeController::childWithObject(const ColoredTreeNode* parent,
-                                                      const ModelObjectPtr& object) const
-{
-    if (!object)
-        return nullptr;
-    const auto& children = parent ? parent->childNodes() : m_tree.arrangedObjects();
-    for (const auto& child : children) {
-        if (child->representedObject() == object)
-            return child.get();
-    }
-    return nullptr;
-}
-
-ColoredTreeNode* ClassTreeController::classNode(const PeClassPtr& peClass) const
-{
-    if (!peClass)
-        return nullptr;
-    const GradePtr grade = peClass->grade();
-    const InstructorPtr instructor = grade ? grade->instructor() : nullptr;
-    ColoredTreeNode* instructorItem = childWithObject(nullptr, instructor);
-    ColoredTreeNode* gradeItem = instructorItem ? childWithObject(instructorItem, grade) : nullptr;
-    return gradeItem ? childWithObject(gradeItem, peClass) : nullptr;
-}
-
-QList<ColoredTreeNode*> ClassTreeController::classNodes() const
-{
-    QList<ColoredTreeNode*> nodes;
-    for (const auto& instructorNode : m_tree.arrangedObjects()) {
-        for (const auto& gradeNode : instructorNode->childNodes()) {
-            for (const auto& classItem : gradeNode->childNodes())
-                nodes << classItem.get();
-        }
-    }
-    return nodes;
 }
 
 bool ClassTreeController::onUploadTab() const
@@ -289,7 +220,7 @@ void ClassTreeController::addNewGradeToCurrentInstructor()
     const InstructorPtr instructor = CurrentlySelected::shared().instructor();
     if (!m_dataModel || !instructor)
         return;
-    ColoredTreeNode* instructorItem = childWithObject(nullptr, instructor);
+    ColoredTreeNode* instructorItem = m_tree.childWithObject(nullptr, instructor);
     if (!instructorItem)
         return;
     const QString name = Strings::localized(QStringLiteral("NEW_GRADE"));
@@ -311,7 +242,7 @@ void ClassTreeController::addNewPeClassToCurrentGrade()
     const GradePtr grade = CurrentlySelected::shared().grade();
     if (!m_dataModel || !grade)
         return;
-    ColoredTreeNode* gradeItem = nodeOfObject(grade);
+    ColoredTreeNode* gradeItem = m_tree.nodeOfObject(grade);
     if (!gradeItem)
         return;
     const QString name = Strings::localized(QStringLiteral("NEW_CLASS"));
@@ -348,13 +279,13 @@ RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<
         roster->setPedometer(pedometer);
     else
         log(QStringLiteral("Error Creating Pedometer"), __func__);
-    ColoredTreeNode* classItem = classNode(peClass);
-    if (classItem && !childWithObject(classItem, roster)) {
+    ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
+    if (classItem && !m_tree.childWithObject(classItem, roster)) {
         IndexPath path = classItem->indexPath();
         path << 0;
         m_tree.insertObject(makeNode(roster), path);
     }
-    if (ColoredTreeNode* rosterItem = classItem ? childWithObject(classItem, roster) : nullptr) {
+    if (ColoredTreeNode* rosterItem = classItem ? m_tree.childWithObject(classItem, roster) : nullptr) {
         m_tree.setSelectionIndexPath(rosterItem->indexPath());
         revealSelection();
     }
@@ -371,7 +302,7 @@ void ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>&
         log(QStringLiteral("ERROR: IMPORT STUDENTS CALLED WITH NO PE CLASS SELECTED"), __func__);
         return;
     }
-    ColoredTreeNode* classItem = classNode(peClass);
+    ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
     // Every number the rows name is kept back, so an earlier row never takes a later row's.
     QSet<qint64> reserved;
     for (const StudentWrapper& row : rows) {
@@ -486,7 +417,7 @@ void ClassTreeController::removeCurrentInstructor()
         removeFailed(QStringLiteral("TREE_KIND_INSTRUCTOR"));
         return;
     }
-    if (ColoredTreeNode* node = childWithObject(nullptr, instructor))
+    if (ColoredTreeNode* node = m_tree.childWithObject(nullptr, instructor))
         m_tree.removeNode(node);
     m_host->selectionClearedInOutline();
     m_tree.setSelectionIndexPath({0});
@@ -498,7 +429,7 @@ void ClassTreeController::removeCurrentGrade()
     const GradePtr grade = CurrentlySelected::shared().grade();
     if (!grade)
         return;
-    const ColoredTreeNode::Ptr node = m_tree.sharedNode(nodeOfObject(grade));
+    const ColoredTreeNode::Ptr node = m_tree.sharedNode(m_tree.nodeOfObject(grade));
     if (!grade->remove()) {
         removeFailed(QStringLiteral("TREE_KIND_GRADE"));
         return;
@@ -516,7 +447,7 @@ void ClassTreeController::removeCurrentPeClass()
     const PeClassPtr peClass = CurrentlySelected::shared().peClass();
     if (!peClass)
         return;
-    const ColoredTreeNode::Ptr node = m_tree.sharedNode(classNode(peClass));
+    const ColoredTreeNode::Ptr node = m_tree.sharedNode(m_tree.classNodeOf(peClass));
     if (!peClass->remove()) {
         removeFailed(QStringLiteral("TREE_KIND_CLASS"));
         return;
@@ -534,12 +465,12 @@ void ClassTreeController::removeCurrentRoster()
     const RosterPtr roster = CurrentlySelected::shared().roster();
     if (!roster)
         return;
-    ColoredTreeNode* classItem = classNode(roster->peClass());
+    ColoredTreeNode* classItem = m_tree.classNodeOf(roster->peClass());
     if (!roster->remove()) {
         removeFailed(QStringLiteral("TREE_KIND_STUDENT"));
         return;
     }
-    if (ColoredTreeNode* node = classItem ? childWithObject(classItem, roster) : nullptr)
+    if (ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr)
         m_tree.removeNode(node);
     if (classItem)
         m_tree.setSelectionIndexPath(classItem->indexPath());
@@ -550,8 +481,8 @@ void ClassTreeController::removeRoster(const RosterPtr& roster)
 {
     if (!roster)
         return;
-    ColoredTreeNode* classItem = classNode(roster->peClass());
-    if (ColoredTreeNode* node = classItem ? childWithObject(classItem, roster) : nullptr)
+    ColoredTreeNode* classItem = m_tree.classNodeOf(roster->peClass());
+    if (ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr)
         m_tree.removeNode(node);
 }
 
@@ -676,7 +607,7 @@ void ClassTreeController::nodeExpanded(ColoredTreeNode* node)
 
 void ClassTreeController::closeAllButOneClass(const PeClassPtr& peClass)
 {
-    for (ColoredTreeNode* classItem : classNodes()) {
+    for (ColoredTreeNode* classItem : m_tree.classNodes()) {
         if (classItem->representedObject() != peClass)
             collapseItem(classItem);
     }
@@ -690,7 +621,7 @@ void ClassTreeController::closeAllButOneClass(const PeClassPtr& peClass)
 
 void ClassTreeController::expandClass(const PeClassPtr& peClass)
 {
-    for (ColoredTreeNode* classItem : classNodes()) {
+    for (ColoredTreeNode* classItem : m_tree.classNodes()) {
         if (classItem->representedObject() == peClass)
             expandItem(classItem);
     }
@@ -700,7 +631,7 @@ void ClassTreeController::expandClass(const PeClassPtr& peClass)
 
 void ClassTreeController::collapseClass(const PeClassPtr& peClass)
 {
-    for (ColoredTreeNode* classItem : classNodes()) {
+    for (ColoredTreeNode* classItem : m_tree.classNodes()) {
         if (classItem->representedObject() == peClass)
             collapseItem(classItem);
     }
@@ -734,15 +665,15 @@ void ClassTreeController::selectClass(const PeClassPtr& peClass)
         return;
     const GradePtr grade = peClass->grade();
     const InstructorPtr instructor = grade ? grade->instructor() : nullptr;
-    ColoredTreeNode* instructorItem = childWithObject(nullptr, instructor);
+    ColoredTreeNode* instructorItem = m_tree.childWithObject(nullptr, instructor);
     if (!instructorItem)
         return;
     expandItem(instructorItem);
-    ColoredTreeNode* gradeItem = childWithObject(instructorItem, grade);
+    ColoredTreeNode* gradeItem = m_tree.childWithObject(instructorItem, grade);
     if (!gradeItem)
         return;
     expandItem(gradeItem);
-    ColoredTreeNode* classItem = childWithObject(gradeItem, peClass);
+    ColoredTreeNode* classItem = m_tree.childWithObject(gradeItem, peClass);
     if (!classItem)
         return;
     m_tree.clearSelection();
@@ -816,19 +747,13 @@ bool ClassTreeController::moveNode(ColoredTreeNode* node, ColoredTreeNode* newPa
         const PeClassPtr from = roster->peClass();
         rosterMove = RosterMove::move(roster, peClass);
         if (!rosterMove.moved) {
-            Alert alert;
-            alert.style = AlertStyle::Warning;
-            alert.messageText = Strings::localized(QStringLiteral("TREE_MOVE_FAILED_TITLE"));
-            alert.informativeText = Strings::localized(QStringLiteral("TREE_MOVE_FAILED_INFO"))
-                                        .arg(from ? from->peClassName() : QString());
-            alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
-            AlertPresenter::shared().runModal(alert);
+            RosterMove::reportFailure(from);
             return false;
         }
         // The class's notifications have already put the entry into the tree; a class that
         // held an entry of the student keeps its one row.
         rosterAddedToClass(peClass, rosterMove.entry);
-        moved = childWithObject(parentItem.get(), rosterMove.entry);
+        moved = m_tree.childWithObject(parentItem.get(), rosterMove.entry);
         break;
     }
     case Kind::PeClass: {
@@ -872,22 +797,7 @@ bool ClassTreeController::moveNode(ColoredTreeNode* node, ColoredTreeNode* newPa
     emit scrollToNode(moved);
     outlineSelected(false);
 
-    if (rosterMove.pedometerTaken) {
-        const PeClassPtr peClass = asPeClass(parentItem->representedObject());
-        Alert alert;
-        alert.style = AlertStyle::Informational;
-        alert.messageText = Strings::localized(QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_TITLE"));
-        const QString key = rosterMove.newNumber != 0 ? QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_INFO")
-                                                      : QStringLiteral("TREE_MOVE_NO_PEDOMETER_INFO");
-        QString info = Strings::localized(key)
-                           .arg(rosterMove.previousNumber)
-                           .arg(peClass ? peClass->peClassName() : QString(),
-                                labelOf(rosterMove.entry));
-        if (rosterMove.newNumber != 0)
-            info = info.arg(rosterMove.newNumber);
-        alert.informativeText = info;
-        alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
-        AlertPresenter::shared().runModal(alert);
-    }
+    if (rosterMove.pedometerTaken)
+        RosterMove::reportPedometerChange(rosterMove, asPeClass(parentItem->representedObject()));
     return true;
 }

@@ -118,10 +118,6 @@ private:
     void watchClassesBelow(const ColoredTreeNode* node);
     void rosterAddedToClass(const PeClassPtr& peClass, const RosterPtr& roster);
     void rosterRemovedFromClass(const PeClassPtr& peClass, const RosterPtr& roster);
-    ColoredTreeNode* nodeOfObject(const ModelObjectPtr& object) const;
-    ColoredTreeNode* childWithObject(const ColoredTreeNode* parent, const ModelObjectPtr& object) const;
-    ColoredTreeNode* classNode(const PeClassPtr& peClass) const;
-    QList<ColoredTreeNode*> classNodes() const;
     void revealSelection();
     bool onUploadTab() const;
     bool removeFailed(const QString& what);

@@ -1,6 +1,8 @@
 #include "OutlineViewController.h"
 
+#include "PeClass.h"
 #include "SystemLog.h"
+#include "TreeModelAccess.h"
 
 #include <QBrush>
 
@@ -103,6 +105,45 @@ OutlineViewController::indexPathOfObject(const ModelObjectPtr& object,
             return hit;
     }
     return std::nullopt;
+}
+
+ColoredTreeNode* OutlineViewController::nodeOfObject(const ModelObjectPtr& object) const
+{
+    const auto path = indexPathOfObject(object);
+    return path ? descendantNodeAtIndexPath(*path) : nullptr;
+}
+
+ColoredTreeNode* OutlineViewController::childWithObject(const ColoredTreeNode* parent,
+                                                        const ModelObjectPtr& object) const
+{
+    if (!object)
+        return nullptr;
+    for (const auto& child : siblingsOf(parent)) {
+        if (child->representedObject() == object)
+            return child.get();
+    }
+    return nullptr;
+}
+
+ColoredTreeNode* OutlineViewController::classNodeOf(const PeClassPtr& peClass) const
+{
+    const ModelObjectPtr grade = TreeModelAccess::parentObject(peClass);
+    const ModelObjectPtr instructor = TreeModelAccess::parentObject(grade);
+    ColoredTreeNode* instructorItem = childWithObject(nullptr, instructor);
+    ColoredTreeNode* gradeItem = instructorItem ? childWithObject(instructorItem, grade) : nullptr;
+    return gradeItem ? childWithObject(gradeItem, peClass) : nullptr;
+}
+
+QList<ColoredTreeNode*> OutlineViewController::classNodes() const
+{
+    QList<ColoredTreeNode*> nodes;
+    for (const auto& instructorNode : arrangedObjects()) {
+        for (const auto& gradeNode : instructorNode->childNodes()) {
+            for (const auto& classItem : gradeNode->childNodes())
+                nodes << classItem.get();
+        }
+    }
+    return nodes;
 }
 
 bool OutlineViewController::insertObject(ColoredTreeNode::Ptr node, const IndexPath& path)

@@ -37,6 +37,14 @@ public:
     static std::optional<IndexPath> indexPathOfObject(const ModelObjectPtr& object,
                                                       const QList<ColoredTreeNode::Ptr>& nodes);
 
+    ColoredTreeNode* nodeOfObject(const ModelObjectPtr& object) const;
+    // The first row below `parent` (nullptr: the top level) that shows the object.
+    ColoredTreeNode* childWithObject(const ColoredTreeNode* parent, const ModelObjectPtr& object) const;
+    // The class's row, found down its instructor and grade rows.
+    ColoredTreeNode* classNodeOf(const PeClassPtr& peClass) const;
+    // Every class row, in arranged order.
+    QList<ColoredTreeNode*> classNodes() const;
+
     // Inserts at an arranged index path; the parent path must exist and the index fit.
     bool insertObject(ColoredTreeNode::Ptr node, const IndexPath& path);
     // The removed node, or nothing when the path names no row.

@@ -1,10 +1,13 @@
 #include "RosterMove.h"
 
+#include "AlertPresenter.h"
 #include "DBContext.h"
 #include "FreePedometer.h"
 #include "PeClass.h"
 #include "Pedometer.h"
 #include "Roster.h"
+#include "Strings.h"
+#include "TreeModelAccess.h"
 
 namespace {
 
@@ -77,4 +80,31 @@ RosterMove::Result RosterMove::move(const RosterPtr& entry, const PeClassPtr& ta
     const PedometerPtr now = result.entry->pedometer();
     result.newNumber = now ? now->pedometerNumber() : 0;
     return result;
+}
+
+void RosterMove::reportFailure(const PeClassPtr& from)
+{
+    Alert alert;
+    alert.style = AlertStyle::Warning;
+    alert.messageText = Strings::localized(QStringLiteral("TREE_MOVE_FAILED_TITLE"));
+    alert.informativeText = Strings::localized(QStringLiteral("TREE_MOVE_FAILED_INFO"))
+                                .arg(from ? from->peClassName() : QString());
+    alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
+    AlertPresenter::shared().runModal(alert);
+}
+
+void RosterMove::reportPedometerChange(const Result& result, const PeClassPtr& target)
+{
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = Strings::localized(QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_TITLE"));
+    const QString key = result.newNumber != 0 ? QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_INFO")
+                                              : QStringLiteral("TREE_MOVE_NO_PEDOMETER_INFO");
+    QString info = Strings::localized(key).arg(result.previousNumber).arg(
+        target ? target->peClassName() : QString(), TreeModelAccess::labelOf(result.entry));
+    if (result.newNumber != 0)
+        info = info.arg(result.newNumber);
+    alert.informativeText = info;
+    alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
+    AlertPresenter::shared().runModal(alert);
 }

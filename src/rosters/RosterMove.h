@@ -21,4 +21,9 @@ public:
     };
 
     static Result move(const RosterPtr& entry, const PeClassPtr& target);
+
+    // The alert after a refused move: the student and the workouts stay in `from`.
+    static void reportFailure(const PeClassPtr& from);
+    // The informational alert after a move that had to give the student another pedometer.
+    static void reportPedometerChange(const Result& result, const PeClassPtr& target);
 };

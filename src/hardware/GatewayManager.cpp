@@ -21,7 +21,8 @@
 
 namespace {
 
-std::mutex g_instanceLock;
+// Recursive: a call that reaches sharedManager() while the instance is being made gets it.
+std::recursive_mutex g_instanceLock;
 std::shared_ptr<GatewayManager>& instance()
 {
     static std::shared_ptr<GatewayManager> manager;
@@ -99,7 +100,7 @@ constexpr double kSettingsAlertWatchdog = 60.0;
 
 GatewayManager& GatewayManager::sharedManager()
 {
-    std::lock_guard<std::mutex> hold(g_instanceLock);
+    std::lock_guard<std::recursive_mutex> hold(g_instanceLock);
     auto& manager = instance();
     if (!manager) {
         manager.reset(new GatewayManager());
@@ -112,7 +113,7 @@ void GatewayManager::resetShared()
 {
     std::shared_ptr<GatewayManager> gone;
     {
-        std::lock_guard<std::mutex> hold(g_instanceLock);
+        std::lock_guard<std::recursive_mutex> hold(g_instanceLock);
         gone.swap(instance());
     }
     if (gone && gone->m_purgeTimer)

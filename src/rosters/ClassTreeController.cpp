@@ -170,6 +170,8 @@ void ClassTreeController::rosterAddedToClass(const PeClassPtr& peClass, const Ro
     IndexPath path = classItem->indexPath();
     path << 0;
     m_tree.insertObject(makeNode(roster), path);
+    // An entry made elsewhere (the choose-student dialog) goes straight to its sorted place.
+    updateSort();
 }
 
 void ClassTreeController::rosterRemovedFromClass(const PeClassPtr& peClass, const RosterPtr& roster)

@@ -253,6 +253,8 @@ private slots:
         QCOMPARE(again, roster);
         f->student(made, "Bob", "Adams");
         QCOMPARE(f->nodeOf(made)->childCount(), 2);
+        QCOMPARE(f->nodeOf(made)->childAt(0)->representedObjectString(), QStringLiteral("Bob Adams"));
+        QCOMPARE(f->selectedLabels(), QStringList{"Ann Baker"});
     }
 
     void renamingFollowsTheFile_data()

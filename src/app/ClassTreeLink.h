@@ -26,4 +26,6 @@ public:
     virtual void setDragAndDropAllowed(bool on) { (void)on; }
     virtual void closeAllButOneClass(const PeClassPtr& peClass) { (void)peClass; }
     virtual void updateSort() {}
+    // Selects the class in the tree, as a click on it would.
+    virtual void selectClass(const PeClassPtr& peClass) { (void)peClass; }
 };

@@ -65,6 +65,11 @@ void RostersTreeLink::updateSort()
     m_controller->updateSort();
 }
 
+void RostersTreeLink::selectClass(const PeClassPtr& peClass)
+{
+    m_controller->selectClass(peClass);
+}
+
 int RostersTreeLink::currentTabSelected() const
 {
     return m_appDelegate ? m_appDelegate->currentTabSelected() : ClassSetupTab;

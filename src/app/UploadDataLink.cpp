@@ -41,6 +41,12 @@ void UploadDataLink::updateSort()
         m_appDelegate->parts().tree->updateSort();
 }
 
+void UploadDataLink::selectClass(const PeClassPtr& peClass)
+{
+    if (m_appDelegate && m_appDelegate->parts().tree)
+        m_appDelegate->parts().tree->selectClass(peClass);
+}
+
 QWidget* UploadDataLink::window() const
 {
     return m_appDelegate ? m_appDelegate->window() : nullptr;

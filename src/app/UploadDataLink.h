@@ -44,6 +44,7 @@ public:
     void showReaderAndHubCounts(qint64 readers, qint64 hubs) override;
     void setupTabBecameReady(const QString& label) override;
     QWidget* window() const override;
+    void selectClass(const PeClassPtr& peClass) override;
 
 private:
     void ensureStatusFields();

@@ -101,7 +101,7 @@ bool DataModel::hasWorkoutLike(const RosterPtr& roster, const PedometerData& dat
     const DatabaseQueuePtr queue = currentDBQueue();
     if (!roster || !queue || !data.hasReadTime())
         return false;
-    const QString readTime = Workout::storedReadTime(data.readTime(), Scheduler::shared().now());
+    const QString readTime = Workout::storedReadTime(data.readTime(), [] { return Scheduler::shared().now(); });
     bool found = false;
     queue->inDatabase([&](DatabaseConnection& db) {
         ResultSetPtr rs = db.executeQuery(QStringLiteral(

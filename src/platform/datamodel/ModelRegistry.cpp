@@ -29,6 +29,7 @@ void ModelRegistry::clear()
     auto objects = std::move(m_objects);
     m_objects = {};
     m_nameCounts.clear();
+    m_studentsByName.clear();
     m_nameCountsLoaded = false;
     objects = {};
 }

@@ -40,6 +40,10 @@ public:
     // How many students carry each folded "first|last" name; read from the file on first need.
     static QString nameKey(const QString& firstName, const QString& lastName);
     int nameCount(DatabaseConnection& db, const QString& key);
+    // The live students under each name key, so a rename re-marks only those it concerns.
+    void indexStudent(const QString& key, const QUuid& id) { m_studentsByName.insert(key, id); }
+    void unindexStudent(const QString& key, const QUuid& id) { m_studentsByName.remove(key, id); }
+    QList<QUuid> studentsNamed(const QString& key) const { return m_studentsByName.values(key); }
     void adjustNameCount(DatabaseConnection& db, const QString& key, int delta);
 
 private:
@@ -47,5 +51,6 @@ private:
 
     std::array<QHash<QUuid, ModelObjectPtr>, 6> m_objects;
     QHash<QString, int> m_nameCounts;
+    QMultiHash<QString, QUuid> m_studentsByName;
     bool m_nameCountsLoaded = false;
 };

@@ -22,8 +22,10 @@ StudentPtr Student::fromRow(const DatabaseQueuePtr& queue, DatabaseConnection& d
     StudentPtr student(new Student(queue, id, rs.stringForColumn(QStringLiteral("FirstName")),
                                    rs.stringForColumn(QStringLiteral("LastName")), rs.longForColumn(QStringLiteral("Gender")),
                                    rs.stringForColumn(QStringLiteral("StudentNumber"))));
-    student->m_duplicated = registry.nameCount(db, ModelRegistry::nameKey(student->m_firstName, student->m_lastName)) > 1;
+    const QString key = ModelRegistry::nameKey(student->m_firstName, student->m_lastName);
+    student->m_duplicated = registry.nameCount(db, key) > 1;
     registry.insert(ModelKind::Student, id, student);
+    registry.indexStudent(key, id);
     return student;
 }
 
@@ -55,6 +57,7 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
         ModelRegistry& registry = database->models();
         registry.insert(ModelKind::Student, id, student);
         const QString key = ModelRegistry::nameKey(firstName, lastName);
+        registry.indexStudent(key, id);
         registry.adjustNameCount(db, key, 1);
         refreshDuplicates(database, db, {key});
     });
@@ -64,10 +67,12 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
 void Student::refreshDuplicates(const DatabaseQueuePtr& queue, DatabaseConnection& db, const QStringList& keys)
 {
     ModelRegistry& registry = queue->models();
-    for (const StudentPtr& student : registry.objectsAs<Student>(ModelKind::Student)) {
-        const QString key = ModelRegistry::nameKey(student->m_firstName, student->m_lastName);
-        if (keys.contains(key))
-            student->setDuplicated(registry.nameCount(db, key) > 1);
+    for (const QString& key : keys) {
+        const int count = registry.nameCount(db, key);
+        for (const QUuid& id : registry.studentsNamed(key)) {
+            if (StudentPtr student = registry.findAs<Student>(ModelKind::Student, id))
+                student->setDuplicated(count > 1);
+        }
     }
 }
 
@@ -132,6 +137,8 @@ void Student::rename(const char* operation, const QString& firstName, const QStr
         m_lastName = lastName;
         if (oldKey != newKey) {
             ModelRegistry& registry = queue->models();
+            registry.unindexStudent(oldKey, identifier());
+            registry.indexStudent(newKey, identifier());
             registry.adjustNameCount(db, oldKey, -1);
             registry.adjustNameCount(db, newKey, 1);
             refreshDuplicates(queue, db, {oldKey, newKey});
@@ -196,6 +203,7 @@ bool Student::remove()
     if (queue) {
         const QString key = ModelRegistry::nameKey(m_firstName, m_lastName);
         queue->models().erase(ModelKind::Student, id);
+        queue->models().unindexStudent(key, id);
         queue->inDatabase([&](DatabaseConnection& db) {
             queue->models().adjustNameCount(db, key, -1);
             refreshDuplicates(queue, db, {key});

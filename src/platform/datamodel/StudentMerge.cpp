@@ -160,6 +160,7 @@ QList<RosterPtr> StudentMerge::consolidate(const StudentPtr& kept, const Student
     if (duplicateDeleted) {
         const QString key = ModelRegistry::nameKey(duplicate->firstName(), duplicate->lastName());
         registry.erase(ModelKind::Student, duplicateId);
+        registry.unindexStudent(key, duplicateId);
         duplicate->markRemoved();
         queue->inDatabase([&](DatabaseConnection& db) {
             registry.adjustNameCount(db, key, -1);

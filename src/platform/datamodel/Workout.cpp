@@ -64,7 +64,7 @@ QDateTime parseReadTime(const QString& raw)
 
 } // namespace
 
-QString Workout::storedReadTime(const PedometerData::ReadTime& readTime, const QDateTime& now)
+QString Workout::storedReadTime(const PedometerData::ReadTime& readTime, const std::function<QDateTime()>& now)
 {
     QDateTime when;
     if (const QDateTime* date = std::get_if<QDateTime>(&readTime)) {
@@ -75,7 +75,7 @@ QString Workout::storedReadTime(const PedometerData::ReadTime& readTime, const Q
             SystemLog::write(QStringLiteral("Varnix: the read time \"%1\" is not a time; the workout is stored as read now").arg(*text));
     }
     if (!when.isValid())
-        when = now;
+        when = now();
     return QLocale::c().toString(when.toLocalTime(), storedFormat);
 }
 
@@ -107,7 +107,7 @@ WorkoutPtr Workout::initWithRoster(const RosterPtr& roster, int spm, const Pedom
                               data.mvpa120(), data.mvpa130(), data.mvpa140(), data.mvpa150(), data.mvpa160()};
     for (int i = 0; i < 10; ++i)
         workout->m_bands[i] = wholeSeconds(bands[i]);
-    workout->m_readTime = storedReadTime(data.readTime(), Scheduler::shared().now());
+    workout->m_readTime = storedReadTime(data.readTime(), [] { return Scheduler::shared().now(); });
 
     QVariantList arguments = {id, roster->rosterId(), workout->m_step, spm, workout->m_mvpa, workout->m_actTime};
     for (int band : workout->m_bands)

@@ -6,6 +6,8 @@
 #include <QDateTime>
 #include <QString>
 
+#include <functional>
+
 // One stored reading of a roster entry. Times are stored in whole seconds and the read time as
 // local time text "yyyy-MM-dd HH:mm:ss", which SQLite's date functions read.
 class Workout : public ModelObject {
@@ -19,7 +21,7 @@ public:
 
     // The stored form of a reading's read time: a date value as local time, a text in any of the
     // forms readers deliver rewritten, and none (or text that is no time) as now.
-    static QString storedReadTime(const PedometerData::ReadTime& readTime, const QDateTime& now);
+    static QString storedReadTime(const PedometerData::ReadTime& readTime, const std::function<QDateTime()>& now);
 
     QUuid workoutId() const { return identifier(); }
     RosterPtr roster() const { return m_roster; }

@@ -4,7 +4,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QUuid>
 
 #include <cerrno>
 #include <cstdio>
@@ -123,6 +122,10 @@ bool ConversionFileOperations::move(const QString& from, const QString& to, QStr
         setError(error, QStringLiteral("Cannot move %1 to %2: %3").arg(from, to, lastSystemError()));
         return false;
     }
+    // The new name is only safe from a power cut once the folder itself is on the disk.
+    FileDescriptor folder(::open(QFile::encodeName(QFileInfo(to).absolutePath()).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (folder.get() >= 0)
+        ::fsync(folder.get());
     return true;
 }
 

@@ -102,7 +102,8 @@ bool Convert20to30::convertDatabase(const QString& path)
     ConversionFileOperations& files = ConversionFileOperations::shared();
 
     DatabaseConnection oldDb(path);
-    if (!oldDb.openWithFlags(SQLITE_OPEN_READWRITE)) {
+    // Each connection is used by this step alone, so SQLite need not lock around every call.
+    if (!oldDb.openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX)) {
         SystemLog::write(QStringLiteral("Varnix: Error in conversion %1").arg(oldDb.lastErrorMessage()));
         return false;
     }
@@ -120,7 +121,7 @@ bool Convert20to30::convertDatabase(const QString& path)
     }
     DatabaseConnection newDb(newPath);
     try {
-        if (!newDb.openWithFlags(SQLITE_OPEN_READWRITE))
+        if (!newDb.openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX))
             throw ConversionError(newDb.lastErrorMessage());
         newDb.setCrashOnErrors(true);
         // Every workout gets a random id, so its index is written all over; with the default

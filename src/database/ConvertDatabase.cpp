@@ -9,6 +9,7 @@
 #include "DatabaseConnection.h"
 #include "SystemLog.h"
 
+#include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
@@ -211,6 +212,9 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
         removeQuietly(sibling);
         return ConversionResult::Failed;
     }
+    // The converted file takes the place of the source, so it gets the source's permissions.
+    if (!QFile::setPermissions(sibling, QFileInfo(path).permissions()))
+        log(QStringLiteral("Varnix: Unable to give %1 the permissions of %2").arg(sibling, path));
     if (!checkConverted(sibling, finalVersion, &error)) {
         log(QStringLiteral("Varnix: Conversion failed: the converted database is not sound: %1").arg(error));
         removeQuietly(sibling);

@@ -267,6 +267,27 @@ private slots:
                                  .arg(hasReportLanguage ? 1 : 0)});
     }
 
+    void convertedFileKeepsThePermissionsOfTheSource()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        const QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+        QVERIFY(QFile::setPermissions(path(), permissions));
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QCOMPARE(QFileInfo(path()).permissions(), QFileInfo(path() + QStringLiteral("1.backup")).permissions());
+        QVERIFY(QFileInfo(path()).permissions() & QFile::ReadOther);
+    }
+
+    void failedVersion10StepLeavesNoNewTable()
+    {
+        writeDatabase(path(), {version10Schema, version10Rows, QStringLiteral("DROP TABLE Pedometer_data;")});
+        const QStringList before = column(path(), QStringLiteral("SELECT name FROM sqlite_master ORDER BY name"));
+        Convert10to20 step;
+        QVERIFY(!step.convertDatabase(path()));
+        QCOMPARE(column(path(), QStringLiteral("SELECT name FROM sqlite_master ORDER BY name")), before);
+        QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("Varnix: Conversion failed: ")).isEmpty());
+    }
+
     void currentFileIsRewrittenUnchanged()
     {
         QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path()));

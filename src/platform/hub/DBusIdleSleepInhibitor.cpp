@@ -40,7 +40,7 @@ bool DBusIdleSleepInhibitor::inhibitIdleSleep(const QString& reason)
         login.setTimeout(kTimeoutMs);
         if (login.isValid()) {
             QDBusReply<QDBusUnixFileDescriptor> lock =
-                login.call(QStringLiteral("Inhibit"), QStringLiteral("idle:sleep"), app, reason,
+                login.call(QStringLiteral("Inhibit"), QStringLiteral("idle"), app, reason,
                            QStringLiteral("block"));
             if (lock.isValid() && lock.value().isValid()) {
                 m_loginLock = lock.value();

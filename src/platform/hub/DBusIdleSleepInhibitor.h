@@ -6,8 +6,8 @@
 
 // Idle display sleep through the session's screen saver (org.freedesktop.ScreenSaver) and
 // idle system sleep through the login manager (org.freedesktop.login1, "idle" only: a user
-// may still suspend by hand); where neither
-// answers, the request is logged and nothing else happens.
+// may still suspend by hand); where neither answers, the request is logged and nothing else
+// happens.
 class DBusIdleSleepInhibitor final : public IdleSleepInhibitor {
 public:
     bool inhibitIdleSleep(const QString& reason) override;

@@ -301,6 +301,27 @@ private slots:
         QCOMPARE(column(path(), QStringLiteral("SELECT Value FROM Parameters WHERE Name = 'Version'")), QStringList{QStringLiteral("31")});
     }
 
+    void workHappensInAPrivateFolder()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        QStringList copiedFrom;
+        QFile::Permissions folderPermissions;
+        m_files.fails = [&](const QString& op, const QString& from, const QString&) {
+            if (op == QLatin1String("copy")) {
+                copiedFrom << from;
+                folderPermissions = QFileInfo(QFileInfo(from).absolutePath()).permissions();
+            }
+            return false;
+        };
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QCOMPARE(copiedFrom.size(), 1);
+        QVERIFY(inTemporaryFolder(copiedFrom.first()));
+        QCOMPARE(folderPermissions & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser),
+                 QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        QVERIFY(!QFileInfo::exists(QFileInfo(copiedFrom.first()).absolutePath()));
+    }
+
     void unusableFileLeavesTheSource_data()
     {
         QTest::addColumn<QStringList>("scripts");

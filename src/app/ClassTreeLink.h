@@ -26,6 +26,8 @@ public:
     virtual void setDragAndDropAllowed(bool on) { (void)on; }
     virtual void closeAllButOneClass(const PeClassPtr& peClass) { (void)peClass; }
     virtual void updateSort() {}
+    // A new bad-read list: the upload tab's selection guard asks again.
+    virtual void forgetLastShouldSelectClass() {}
     // Selects the class in the tree, as a click on it would.
     virtual void selectClass(const PeClassPtr& peClass) { (void)peClass; }
 };

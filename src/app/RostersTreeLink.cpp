@@ -70,6 +70,11 @@ void RostersTreeLink::selectClass(const PeClassPtr& peClass)
     m_controller->selectClass(peClass);
 }
 
+void RostersTreeLink::forgetLastShouldSelectClass()
+{
+    m_controller->forgetLastShouldSelectClass();
+}
+
 int RostersTreeLink::currentTabSelected() const
 {
     return m_appDelegate ? m_appDelegate->currentTabSelected() : ClassSetupTab;

@@ -32,6 +32,7 @@ public:
     void setDragAndDropAllowed(bool on) override;
     void closeAllButOneClass(const PeClassPtr& peClass) override;
     void updateSort() override;
+    void forgetLastShouldSelectClass() override;
     void selectClass(const PeClassPtr& peClass) override;
 
     // ClassTreeHost

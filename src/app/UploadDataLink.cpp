@@ -47,6 +47,12 @@ void UploadDataLink::selectClass(const PeClassPtr& peClass)
         m_appDelegate->parts().tree->selectClass(peClass);
 }
 
+void UploadDataLink::forgetLastShouldSelectClass()
+{
+    if (m_appDelegate && m_appDelegate->parts().tree)
+        m_appDelegate->parts().tree->forgetLastShouldSelectClass();
+}
+
 QWidget* UploadDataLink::window() const
 {
     return m_appDelegate ? m_appDelegate->window() : nullptr;

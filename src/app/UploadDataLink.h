@@ -40,6 +40,7 @@ public:
     DataModel* dataModel() const override;
     int currentTabSelected() const override;
     void updateSort() override;
+    void forgetLastShouldSelectClass() override;
     void showWorkoutsRecordedText(const QString& text) override;
     void showReaderAndHubCounts(qint64 readers, qint64 hubs) override;
     void setupTabBecameReady(const QString& label) override;

@@ -237,7 +237,8 @@ ColoredTreeNode* VXPOutlineView::proposedParentAt(const QPoint& pos) const
 
 void VXPOutlineView::startDrag(Qt::DropActions)
 {
-    if (!m_controller)
+    // A press the upload guard refused must not drag the row that stayed selected.
+    if (!m_controller || m_pressRefused)
         return;
     OutlineViewController& tree = m_controller->treeController();
     QList<ColoredTreeNode::Ptr> items;

@@ -119,13 +119,14 @@ void DataModel::loadInstructors()
 
 int DataModel::countOfInstructors()
 {
-    if (!m_instructorBackingStore)
-        loadInstructors();
-    return int(m_instructorBackingStore->size());
+    return int(enumeratorOfInstructors().size());
 }
 
 QList<InstructorPtr> DataModel::enumeratorOfInstructors()
 {
+    // Instructors of a file that was closed since are not listed.
+    if (!currentDBQueue())
+        return {};
     if (!m_instructorBackingStore)
         loadInstructors();
     return *m_instructorBackingStore;
@@ -133,11 +134,9 @@ QList<InstructorPtr> DataModel::enumeratorOfInstructors()
 
 InstructorPtr DataModel::memberOfInstructors(const InstructorPtr& instructor)
 {
-    if (!m_instructorBackingStore)
-        loadInstructors();
     if (!instructor)
         return nullptr;
-    for (const InstructorPtr& member : *m_instructorBackingStore) {
+    for (const InstructorPtr& member : enumeratorOfInstructors()) {
         if (member == instructor || member->instructorId() == instructor->instructorId())
             return member;
     }

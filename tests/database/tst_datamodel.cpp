@@ -144,6 +144,9 @@ private slots:
         fresh.closeDatabase();
         QVERIFY(!DataModel::currentDBQueue());
         QVERIFY(!fresh.newStudentNamed(QStringLiteral("A"), QString(), QString(), 0));
+        QVERIFY(!fresh.newInstructorWithName(QStringLiteral("A"), QString()));
+        QVERIFY(fresh.enumeratorOfInstructors().isEmpty());
+        QCOMPARE(fresh.countOfInstructors(), 0);
     }
 
     void merge_data()

@@ -129,6 +129,8 @@ void ReaderView::setupVelkoManager()
 {
     GatewayManager& manager = GatewayManager::sharedManager();
     manager.setRereadZeroUserID(true);
+    // One registration however often the view appears.
+    manager.removeSensorDataObserver(this);
     QPointer<ReaderView> self(this);
     manager.addSensorDataObserver(this, [self](const KYTPedometerConnectionPtr& connection,
                                                const KYTPedometerDataPtr& data, qint64 userId,

@@ -1,11 +1,15 @@
 #include "UploadFixture.h"
 
+#include "KYTPedometerConnection.h"
+#include "KYTPedometerData.h"
+#include "KytConstants.h"
 #include "ReaderView.h"
 #include "Strings.h"
 #include "VelkoReader.h"
 #include "WorkoutTableModel.h"
 
 #include <QAbstractItemModelTester>
+#include <QComboBox>
 #include <QItemSelectionModel>
 #include <QtTest>
 
@@ -58,6 +62,8 @@ private slots:
     void readingsAreUsedOnlyOnTheUploadTabWithAClass_data();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass();
     void hardwareIssueMarksABadRead();
+    void invalidUserIdIsLoggedAndDropped();
+    void studentPickedInTheComboBoxMovesTheWorkout();
 };
 
 void ReaderViewTest::tableShowsWorkoutsByPedometerNumber()
@@ -389,6 +395,60 @@ void ReaderViewTest::hardwareIssueMarksABadRead()
     QCOMPARE(view.badReads(), QList<RosterPtr>{roster});
     QCOMPARE(road.status.badPedometerReads().value_or(QList<RosterPtr>{}).size(), 1);
     view.viewWillDisappear();
+}
+
+void ReaderViewTest::invalidUserIdIsLoggedAndDropped()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {1});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    view.viewDidAppear();
+
+    auto connection = std::make_shared<KYTPedometerConnection>();
+    auto data = std::make_shared<KYTPedometerData>();
+    data->setParameter(KYTSensorDataParameterKeyDataAvailable, true);
+    view.sensorDataReceived(connection, data, qint64(KYTPedometerInvalidUserId), -3);
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("BAD USER ID - This should never happen here!")).size(), 1);
+    QVERIFY(road.env.consoleLines.filter(QStringLiteral("BAD USER ID")).first().contains(
+        QStringLiteral("[-[ReaderView setupVelkoManager]_block_invoke]")));
+    QVERIFY(view.velkoReaders()->isEmpty());
+    QVERIFY(view.hasPingTimer());
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::studentPickedInTheComboBoxMovesTheWorkout()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addClass(QStringLiteral("Gym"));
+    const RosterPtr ann = road.db.addStudent(peClass, QStringLiteral("Ann"), QStringLiteral("Kim"), 1);
+    road.db.addStudent(peClass, QStringLiteral("Sam"), QStringLiteral("Lee"), 2);
+    road.db.addStudent(peClass, QStringLiteral("Sam"), QStringLiteral("Lee"), 3);
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    const WorkoutPtr workout =
+        road.model.newWorkoutForRoster(ann, 3, reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")), 1);
+    view.addWorkout(workout);
+    DeletableTable* table = view.view()->findChild<DeletableTable*>();
+    const QModelIndex cell = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
+    QAbstractItemDelegate* delegate = table->itemDelegateForIndex(cell);
+    QWidget* editor = delegate->createEditor(table->viewport(), QStyleOptionViewItem(), cell);
+    auto* combo = qobject_cast<QComboBox*>(editor);
+    QVERIFY(combo);
+    delegate->setEditorData(combo, cell);
+    QCOMPARE(combo->currentText(), QStringLiteral("Ann Kim"));
+    QCOMPARE(combo->count(), 3);
+
+    combo->setCurrentIndex(1);
+    delegate->setModelData(combo, view.workoutModel(), cell);
+    QCOMPARE(workout->roster(), view.workouts().first()->rosterList().at(1));
+
+    // Typed text names the student when exactly one has that name.
+    combo->setCurrentIndex(-1);
+    combo->setEditText(QStringLiteral("Ann Kim"));
+    delegate->setModelData(combo, view.workoutModel(), cell);
+    QCOMPARE(workout->roster(), ann);
+    delete editor;
 }
 
 QTEST_MAIN(ReaderViewTest)

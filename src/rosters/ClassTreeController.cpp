@@ -1,16 +1,16 @@
 #include "ClassTreeController.h"
 
+#include "AlertPresenter.h"
 #include "ClassTreeHost.h"
 #include "CurrentlySelected.h"
 #include "DataModel.h"
 #include "FreePedometer.h"
-#include "RosterMove.h"
-#include "AlertPresenter.h"
 #include "Grade.h"
 #include "Instructor.h"
 #include "PeClass.h"
 #include "Pedometer.h"
 #include "Roster.h"
+#include "RosterMove.h"
 #include "Scheduler.h"
 #include "Strings.h"
 #include "Student.h"
@@ -53,6 +53,11 @@ ClassTreeController::~ClassTreeController()
 {
     for (const auto& connection : m_classConnections)
         disconnect(connection);
+}
+
+DataModel* ClassTreeController::dataModel() const
+{
+    return m_dataModel.data();
 }
 
 void ClassTreeController::setAllowsMultipleSelection(bool allowed)

@@ -8,6 +8,7 @@
 
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 
 #include <memory>
@@ -29,7 +30,7 @@ public:
     OutlineViewController& treeController() { return m_tree; }
     OutlineViewDragController& dragController() { return m_drag; }
     const StudentColoring& studentColoring() const { return m_coloring; }
-    DataModel* dataModel() const { return m_dataModel; }
+    DataModel* dataModel() const;
 
     // Modes the tab switch sets.
     bool shouldColorStudents() const { return m_coloring.isOn(); }
@@ -123,7 +124,8 @@ private:
     bool removeFailed(const QString& what);
 
     ClassTreeHost* m_host;
-    DataModel* m_dataModel = nullptr;
+    // The facade is replaced at every file validation; the tree never holds a stale one.
+    QPointer<DataModel> m_dataModel;
     StudentColoring m_coloring;
     OutlineViewController m_tree;
     OutlineViewDragController m_drag;

@@ -451,6 +451,17 @@ private slots:
             QCOMPARE(f->scalar("SELECT COUNT(*) FROM Pedometer"), 3);
     }
 
+    void aReplacedDataModelIsNeverUsed()
+    {
+        f->instructor("T");
+        f->build();
+        f->dataModel.reset();
+        QVERIFY(!f->tree->dataModel());
+        f->tree->addNewInstructorToCurrentDatabase();
+        QCOMPARE(f->scalar("SELECT COUNT(*) FROM Instructor"), 1);
+        QCOMPARE(f->dump(), QStringLiteral("T"));
+    }
+
     void importWithoutAClassAddsNothing()
     {
         f->instructor("T");

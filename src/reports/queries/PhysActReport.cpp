@@ -4,6 +4,8 @@
 #include "ReportQuery.h"
 #include "ResultSet.h"
 
+#include <optional>
+
 ReportStatement PhysActReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
                                          const QDate& lastDay)
 {
@@ -44,23 +46,43 @@ ReportQueryResult<PhysActReport> PhysActReport::getPhysActReportForRosters(
     const DatabaseQueuePtr& queue)
 {
     const ReportStatement s = statement(rosterIds, firstDay, lastDay);
-    return ReportQuery::run<PhysActReport>(queue, s.sql, s.arguments,
-                                           [](const ResultSet& row) { return PhysActReport(row); });
+    std::optional<Columns> columns;
+    return ReportQuery::run<PhysActReport>(queue, s.sql, s.arguments, [&columns](const ResultSet& row) {
+        if (!columns)
+            columns.emplace(row);
+        return PhysActReport(row, *columns);
+    });
 }
 
-PhysActReport::PhysActReport(const ResultSet& row)
+PhysActReport::Columns::Columns(const ResultSet& rows)
+    : instructorName(rows.columnIndex(QStringLiteral("InstructorName"))),
+      gradeName(rows.columnIndex(QStringLiteral("GradeName"))),
+      className(rows.columnIndex(QStringLiteral("ClassName"))),
+      classId(rows.columnIndex(QStringLiteral("PeClassId"))),
+      firstName(rows.columnIndex(QStringLiteral("FirstName"))),
+      lastName(rows.columnIndex(QStringLiteral("LastName"))),
+      steps(rows.columnIndex(QStringLiteral("Steps"))),
+      mvpa(rows.columnIndex(QStringLiteral("MVPA"))),
+      activeTime(rows.columnIndex(QStringLiteral("ActiveTime"))),
+      days(rows.columnIndex(QStringLiteral("Days")))
+{
+}
+
+PhysActReport::PhysActReport(const ResultSet& row) : PhysActReport(row, Columns(row)) {}
+
+PhysActReport::PhysActReport(const ResultSet& row, const Columns& c)
 {
     using namespace ReportColumns;
-    m_instructorName = text(row, QStringLiteral("InstructorName"));
-    m_gradeName = text(row, QStringLiteral("GradeName"));
-    m_className = text(row, QStringLiteral("ClassName"));
-    m_classId = row.uuidForColumn(QStringLiteral("PeClassId"));
-    m_studentFirstName = text(row, QStringLiteral("FirstName"));
-    m_studentLastName = text(row, QStringLiteral("LastName"));
-    m_steps = row.longForColumn(QStringLiteral("Steps"));
-    m_mvpa = row.longForColumn(QStringLiteral("MVPA"));
-    m_actTime = row.longForColumn(QStringLiteral("ActiveTime"));
-    m_days = row.longForColumn(QStringLiteral("Days"));
+    m_instructorName = text(row, c.instructorName);
+    m_gradeName = text(row, c.gradeName);
+    m_className = text(row, c.className);
+    m_classId = row.uuidForColumnIndex(c.classId);
+    m_studentFirstName = text(row, c.firstName);
+    m_studentLastName = text(row, c.lastName);
+    m_steps = row.longForColumnIndex(c.steps);
+    m_mvpa = row.longForColumnIndex(c.mvpa);
+    m_actTime = row.longForColumnIndex(c.activeTime);
+    m_days = row.longForColumnIndex(c.days);
     m_avgSteps = ReportQuery::average(m_steps, m_days);
     m_avgMvpa = ReportQuery::average(m_mvpa, m_days);
     m_avgActTime = ReportQuery::average(m_actTime, m_days);

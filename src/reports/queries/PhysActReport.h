@@ -14,8 +14,15 @@ class ResultSet;
 // One student's totals and daily averages over the whole range, for the physical-activity report.
 class PhysActReport {
 public:
+    // Where the record's columns are in a result set, looked up once per statement.
+    struct Columns {
+        explicit Columns(const ResultSet& rows);
+        int instructorName, gradeName, className, classId, firstName, lastName, steps, mvpa, activeTime, days;
+    };
+
     PhysActReport() = default;
     explicit PhysActReport(const ResultSet& row);
+    PhysActReport(const ResultSet& row, const Columns& columns);
 
     // The chosen days run from firstDay to lastDay, both included, in local time.
     static ReportQueryResult<PhysActReport> getPhysActReportForRosters(

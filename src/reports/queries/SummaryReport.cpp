@@ -4,6 +4,8 @@
 #include "ReportQuery.h"
 #include "ResultSet.h"
 
+#include <optional>
+
 // Entries without a pedometer still count, hence the outer join on Pedometer; the inner rows are
 // per student, class and day so that a student in two selected classes counts under each class.
 static const char* const summaryInnerSelect =
@@ -50,23 +52,43 @@ ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList
     return statement;
 }
 
-SummaryReport::SummaryReport(const ResultSet& row)
+SummaryReport::Columns::Columns(const ResultSet& rows)
+    : instructorName(rows.columnIndex(QStringLiteral("InstructorName"))),
+      gradeName(rows.columnIndex(QStringLiteral("GradeName"))),
+      className(rows.columnIndex(QStringLiteral("ClassName"))),
+      classId(rows.columnIndex(QStringLiteral("PeClassId"))),
+      firstName(rows.columnIndex(QStringLiteral("FirstName"))),
+      lastName(rows.columnIndex(QStringLiteral("LastName"))),
+      studentNumber(rows.columnIndex(QStringLiteral("StudentNumber"))),
+      studentId(rows.columnIndex(QStringLiteral("StudentId"))),
+      pedNumber(rows.columnIndex(QStringLiteral("PedNumber"))),
+      startDate(rows.columnIndex(QStringLiteral("StartDate"))),
+      steps(rows.columnIndex(QStringLiteral("Steps"))),
+      mvpa(rows.columnIndex(QStringLiteral("MVPA"))),
+      activeTime(rows.columnIndex(QStringLiteral("ActiveTime"))),
+      days(rows.columnIndex(QStringLiteral("Days")))
+{
+}
+
+SummaryReport::SummaryReport(const ResultSet& row) : SummaryReport(row, Columns(row)) {}
+
+SummaryReport::SummaryReport(const ResultSet& row, const Columns& c)
 {
     using namespace ReportColumns;
-    m_instructorName = text(row, QStringLiteral("InstructorName"));
-    m_gradeName = text(row, QStringLiteral("GradeName"));
-    m_className = text(row, QStringLiteral("ClassName"));
-    m_classId = row.uuidForColumn(QStringLiteral("PeClassId"));
-    m_firstName = text(row, QStringLiteral("FirstName"));
-    m_lastName = text(row, QStringLiteral("LastName"));
-    m_studentNumber = text(row, QStringLiteral("StudentNumber"));
-    m_studentUUID = row.uuidForColumn(QStringLiteral("StudentId"));
-    m_pedNum = ReportQuery::clampToInt32(pedometerNumber(row));
-    m_weekOf = text(row, QStringLiteral("StartDate"));
-    const qint64 steps = row.longForColumn(QStringLiteral("Steps"));
-    const qint64 mvpa = row.longForColumn(QStringLiteral("MVPA"));
-    const qint64 activityTime = row.longForColumn(QStringLiteral("ActiveTime"));
-    const qint64 days = row.longForColumn(QStringLiteral("Days"));
+    m_instructorName = text(row, c.instructorName);
+    m_gradeName = text(row, c.gradeName);
+    m_className = text(row, c.className);
+    m_classId = row.uuidForColumnIndex(c.classId);
+    m_firstName = text(row, c.firstName);
+    m_lastName = text(row, c.lastName);
+    m_studentNumber = text(row, c.studentNumber);
+    m_studentUUID = row.uuidForColumnIndex(c.studentId);
+    m_pedNum = ReportQuery::clampToInt32(pedometerNumber(row, c.pedNumber));
+    m_weekOf = text(row, c.startDate);
+    const qint64 steps = row.longForColumnIndex(c.steps);
+    const qint64 mvpa = row.longForColumnIndex(c.mvpa);
+    const qint64 activityTime = row.longForColumnIndex(c.activeTime);
+    const qint64 days = row.longForColumnIndex(c.days);
     m_steps = ReportQuery::clampToInt32(steps);
     m_mvpa = ReportQuery::clampToInt32(mvpa);
     m_activityTime = ReportQuery::clampToInt32(activityTime);
@@ -81,8 +103,12 @@ ReportQueryResult<SummaryReport> SummaryReport::getSummaryReportForTimeFrame(
     const QDate& lastDay, const DatabaseQueuePtr& queue)
 {
     const ReportStatement s = statement(timeFrame, rosterIds, firstDay, lastDay);
-    return ReportQuery::run<SummaryReport>(queue, s.sql, s.arguments,
-                                           [](const ResultSet& row) { return SummaryReport(row); });
+    std::optional<Columns> columns;
+    return ReportQuery::run<SummaryReport>(queue, s.sql, s.arguments, [&columns](const ResultSet& row) {
+        if (!columns)
+            columns.emplace(row);
+        return SummaryReport(row, *columns);
+    });
 }
 
 ReportQueryResult<SummaryReport> SummaryReport::getWeeklySummaryReportForRosters(

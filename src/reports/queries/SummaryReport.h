@@ -17,8 +17,16 @@ enum SummaryTimeFrame : qint64 { SummaryTimeFrameWeekly = 1, SummaryTimeFrameMon
 // week, a month or the whole range. A plain value: copying it gives the "Total" rows their start.
 class SummaryReport {
 public:
+    // Where the record's columns are in a result set, looked up once per statement.
+    struct Columns {
+        explicit Columns(const ResultSet& rows);
+        int instructorName, gradeName, className, classId, firstName, lastName, studentNumber, studentId,
+            pedNumber, startDate, steps, mvpa, activeTime, days;
+    };
+
     SummaryReport() = default;
     explicit SummaryReport(const ResultSet& row);
+    SummaryReport(const ResultSet& row, const Columns& columns);
 
     // The chosen days run from firstDay to lastDay, both included, in local time.
     static ReportQueryResult<SummaryReport> getSummaryReportForTimeFrame(

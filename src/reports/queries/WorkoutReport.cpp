@@ -7,6 +7,7 @@
 #include "SystemLog.h"
 
 #include <exception>
+#include <optional>
 
 ReportStatement WorkoutReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
                                          const QDate& lastDay)
@@ -39,39 +40,59 @@ ReportQueryResult<WorkoutReport> WorkoutReport::getWorkoutReportsForRosters(
     const DatabaseQueuePtr& queue)
 {
     const ReportStatement s = statement(rosterIds, firstDay, lastDay);
-    return ReportQuery::run<WorkoutReport>(
-        queue, s.sql, s.arguments, [&queue](const ResultSet& row) { return WorkoutReport(row, queue); });
+    std::optional<Columns> columns;
+    return ReportQuery::run<WorkoutReport>(queue, s.sql, s.arguments, [&](const ResultSet& row) {
+        if (!columns)
+            columns.emplace(row);
+        return WorkoutReport(row, *columns, queue);
+    });
 }
 
-static QDateTime readTimeOf(const ResultSet& row)
+WorkoutReport::Columns::Columns(const ResultSet& rows)
+    : pedNumber(rows.columnIndex(QStringLiteral("PedNumber"))),
+      steps(rows.columnIndex(QStringLiteral("Steps"))),
+      spm(rows.columnIndex(QStringLiteral("SPM"))),
+      workoutId(rows.columnIndex(QStringLiteral("WorkoutID"))),
+      instructorName(rows.columnIndex(QStringLiteral("InstructorName"))),
+      gradeName(rows.columnIndex(QStringLiteral("GradeName"))),
+      className(rows.columnIndex(QStringLiteral("ClassName"))),
+      classId(rows.columnIndex(QStringLiteral("ClassId"))),
+      firstName(rows.columnIndex(QStringLiteral("FirstName"))),
+      lastName(rows.columnIndex(QStringLiteral("LastName"))),
+      studentNumber(rows.columnIndex(QStringLiteral("StudentNumber"))),
+      mvpa(rows.columnIndex(QStringLiteral("MVPA"))),
+      activeTime(rows.columnIndex(QStringLiteral("ActiveTime"))),
+      readTime(rows.columnIndex(QStringLiteral("ReadTime")))
 {
-    const QString column = QStringLiteral("ReadTime");
-    QDateTime time = row.dateForColumn(column);
-    if (time.isValid())
-        return time;
-    const QDate day = QDate::fromString(row.stringForColumn(column).trimmed(), QStringLiteral("yyyy-MM-dd"));
-    return day.isValid() ? day.startOfDay() : QDateTime();
+    for (int i = 0; i < bandCount; ++i)
+        bands[i] = rows.columnIndex(QStringLiteral("MVPA%1").arg(80 + 10 * i));
 }
 
-WorkoutReport::WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue) : m_dbQueue(queue)
+WorkoutReport::WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue)
+    : WorkoutReport(row, Columns(row), queue)
+{
+}
+
+WorkoutReport::WorkoutReport(const ResultSet& row, const Columns& c, const DatabaseQueuePtr& queue)
+    : m_dbQueue(queue)
 {
     using namespace ReportColumns;
-    m_pedometerID = ReportQuery::clampToInt32(pedometerNumber(row));
-    m_step = row.intForColumn(QStringLiteral("Steps"));
-    m_spm = row.intForColumn(QStringLiteral("SPM"));
-    m_workoutId = row.uuidForColumn(QStringLiteral("WorkoutID"));
-    m_instructorName = text(row, QStringLiteral("InstructorName"));
-    m_gradeName = text(row, QStringLiteral("GradeName"));
-    m_className = text(row, QStringLiteral("ClassName"));
-    m_classId = row.uuidForColumn(QStringLiteral("ClassId"));
-    m_studentFirstName = text(row, QStringLiteral("FirstName"));
-    m_studentLastName = text(row, QStringLiteral("LastName"));
-    m_studentNumber = text(row, QStringLiteral("StudentNumber"));
-    m_mvpa = row.intForColumn(QStringLiteral("MVPA"));
-    m_actTime = row.intForColumn(QStringLiteral("ActiveTime"));
+    m_pedometerID = ReportQuery::clampToInt32(pedometerNumber(row, c.pedNumber));
+    m_step = row.intForColumnIndex(c.steps);
+    m_spm = row.intForColumnIndex(c.spm);
+    m_workoutId = row.uuidForColumnIndex(c.workoutId);
+    m_instructorName = text(row, c.instructorName);
+    m_gradeName = text(row, c.gradeName);
+    m_className = text(row, c.className);
+    m_classId = row.uuidForColumnIndex(c.classId);
+    m_studentFirstName = text(row, c.firstName);
+    m_studentLastName = text(row, c.lastName);
+    m_studentNumber = text(row, c.studentNumber);
+    m_mvpa = row.intForColumnIndex(c.mvpa);
+    m_actTime = row.intForColumnIndex(c.activeTime);
     for (int i = 0; i < bandCount; ++i)
-        m_bands[i] = row.intForColumn(QStringLiteral("MVPA%1").arg(80 + 10 * i));
-    m_readTime = readTimeOf(row);
+        m_bands[i] = row.intForColumnIndex(c.bands[i]);
+    m_readTime = ReportColumns::readTime(row, c.readTime);
 }
 
 double WorkoutReport::mvpaBand(int band) const

@@ -22,7 +22,16 @@ public:
     // The nine cadence bands MVPA80 .. MVPA160, in steps of 10.
     static constexpr int bandCount = 9;
 
+    // Where the record's columns are in a result set, looked up once per statement.
+    struct Columns {
+        explicit Columns(const ResultSet& rows);
+        int pedNumber, steps, spm, workoutId, instructorName, gradeName, className, classId, firstName, lastName,
+            studentNumber, mvpa, activeTime, readTime;
+        std::array<int, bandCount> bands;
+    };
+
     WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue);
+    WorkoutReport(const ResultSet& row, const Columns& columns, const DatabaseQueuePtr& queue);
 
     // The chosen days run from firstDay to lastDay, both included, in local time.
     static ReportQueryResult<WorkoutReport> getWorkoutReportsForRosters(

@@ -281,10 +281,11 @@ private slots:
         QCOMPARE(f->selection.roster(), annInB);
         QCOMPARE(f->selectedLabels(), QStringList{"Ann Baker"});
         // Cal holds pedometer 1 in PE B, so Ann was given a free one and told so.
-        QVERIFY(annInB->pedometerNumber() != 1);
-        QVERIFY(annInB->pedometerNumber() != 0);
+        QCOMPARE(annInB->pedometerNumber(), qint64(2));
         QCOMPARE(f->env.alerts.shown.size(), 1);
         QCOMPARE(f->env.alerts.shown.first().alert.style, AlertStyle::Informational);
+        QCOMPARE(f->env.alerts.shown.first().alert.informativeText,
+                 QStringLiteral("Pedometer 1 is already used in PE B, so Ann Baker now has pedometer 2."));
     }
 
     void aFailureHalfWayChangesNothing_data()

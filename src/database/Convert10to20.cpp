@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "ConversionSql.h"
+#include "ConversionStatement.h"
 #include "DatabaseConnection.h"
 #include "SystemLog.h"
 #include "SystemUserInfo.h"
@@ -334,10 +335,10 @@ void Convert10to20::transferWorkoutData(DatabaseConnection& db, const GradeMap& 
 {
     ResultSetPtr rows = ConversionSql::query(db, QStringLiteral("SELECT * FROM Pedometer_data"));
     ConversionSql::requireColumns(*rows, readingColumns, QStringLiteral("Pedometer_data"));
-    const QString insert = QStringLiteral(
+    ConversionStatement insert(db, QStringLiteral(
         "INSERT INTO Workout (StudentId, PedNumber, Steps, MVPA, ActiveTime, SPM, MVPA60, MVPA80, MVPA90, MVPA100, "
         "MVPA110, MVPA120, MVPA130, MVPA140, MVPA150, MVPA160, ReadTime) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?, "
-        "?, ?, ?, ?, ?, ?)");
+        "?, ?, ?, ?, ?, ?)"));
     // The readings are written while they are read: the new table is not the one being read.
     while (rows->next()) {
         const std::optional<WorkoutStruct> record = WorkoutStruct::initFromResultSet(*rows, grades, classes, studentMap);
@@ -345,11 +346,9 @@ void Convert10to20::transferWorkoutData(DatabaseConnection& db, const GradeMap& 
             ++m_workoutsSkipped;
             continue;
         }
-        ConversionSql::run(db, insert,
-                           {record->studentId, record->pedNumber, record->steps, record->MVPA, record->activeTime,
-                            record->SPM, record->MVPA60, record->MVPA80, record->MVPA90, record->MVPA100,
-                            record->MVPA110, record->MVPA120, record->MVPA130, record->MVPA140, record->MVPA150,
-                            record->MVPA160, record->readTime});
+        insert.run({record->studentId, record->pedNumber, record->steps, record->MVPA, record->activeTime, record->SPM,
+                    record->MVPA60, record->MVPA80, record->MVPA90, record->MVPA100, record->MVPA110, record->MVPA120,
+                    record->MVPA130, record->MVPA140, record->MVPA150, record->MVPA160, record->readTime});
         ++m_workoutsCopied;
     }
 }

@@ -91,11 +91,21 @@ void ChooseStudentDialog::refresh()
         const auto kind = ChooseStudent::Combo(which);
         QComboBox* combo = m_combos[which];
         const QSignalBlocker blocker(combo);
-        combo->clear();
+        // Rebuilt only when it changed, so typing in a box keeps its cursor.
+        QStringList items;
         for (int i = 0; i < m_choice.numberOfItemsInComboBox(kind); ++i)
-            combo->addItem(m_choice.objectValueForItemAtIndex(kind, i));
-        combo->setCurrentIndex(m_choice.selectedIndex(kind));
-        combo->setEditText(m_choice.comboText(kind));
+            items << m_choice.objectValueForItemAtIndex(kind, i);
+        QStringList shown;
+        for (int i = 0; i < combo->count(); ++i)
+            shown << combo->itemText(i);
+        if (items != shown) {
+            combo->clear();
+            combo->addItems(items);
+        }
+        if (combo->currentIndex() != m_choice.selectedIndex(kind))
+            combo->setCurrentIndex(m_choice.selectedIndex(kind));
+        if (combo->currentText() != m_choice.comboText(kind))
+            combo->setEditText(m_choice.comboText(kind));
     }
     m_assign->setChecked(m_choice.assignPedometer());
     m_ok->setEnabled(m_choice.isOKEnabled());

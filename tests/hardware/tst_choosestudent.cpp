@@ -5,6 +5,7 @@
 #include "Strings.h"
 
 #include <QComboBox>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -329,6 +330,10 @@ void ChooseStudentTest::windowShowsTheChoice()
     QCOMPARE(window->combo(ChooseStudent::ClassCombo)->currentText(), QStringLiteral("Gym"));
     QCOMPARE(window->combo(ChooseStudent::RosterCombo)->count(), 2);
     QVERIFY(!window->okButton()->isEnabled());
+    // Typed text reaches the choice, and picking an item replaces it.
+    QTest::keyClicks(window->combo(ChooseStudent::RosterCombo)->lineEdit(), QStringLiteral("Dee"));
+    QCOMPARE(choice.comboText(ChooseStudent::RosterCombo), QStringLiteral("Dee"));
+    QCOMPARE(window->combo(ChooseStudent::RosterCombo)->lineEdit()->cursorPosition(), 3);
     window->combo(ChooseStudent::RosterCombo)->setCurrentIndex(0);
     emit window->combo(ChooseStudent::RosterCombo)->activated(0);
     QVERIFY(choice.isOKEnabled());

@@ -145,7 +145,7 @@ class SimulatedHub {
 public:
     explicit SimulatedHub(HardwareStatus& status)
         : gatewayHost(status)
-        , usb(std::make_unique<SimulatedHidBackend>())
+        , usb(takeBackend())
     {
         ZentoUsbManager::setShared(&usb);
         GatewayManager::resetShared();
@@ -163,6 +163,13 @@ public:
     }
     SimulatedHub(const SimulatedHub&) = delete;
     SimulatedHub& operator=(const SimulatedHub&) = delete;
+
+    std::unique_ptr<HidBackend> takeBackend()
+    {
+        auto backend = std::make_unique<SimulatedHidBackend>();
+        hid = backend.get();
+        return backend;
+    }
 
     // Attaches one hub and runs the clock until it is paired; false when it never was.
     bool attachAndPair(ManualScheduler& clock)
@@ -208,6 +215,7 @@ public:
         return lines;
     }
 
+    SimulatedHidBackend* hid = nullptr; // owned by the USB reader manager
     ForwardingGatewayHost gatewayHost;
     ZentoUsbManager usb;
     std::unique_ptr<HubSimulator> simulator;

@@ -91,7 +91,11 @@ void MainRoadTest::velkoReadingsBecomeWorkouts()
     QVERIFY(!hub.commandsTo(2, QStringLiteral("ReReadPedometerData")).isEmpty());
     QCOMPARE(view->workouts().size(), 4);
     QCOMPARE(host.lastRecordedText(), QStringLiteral("Workouts Recorded: 4 of 5"));
-    QCOMPARE(env.consoleLines.filter(QStringLiteral("Pedometer Upload")).size(), 4);
+    const QStringList uploads = env.consoleLines.filter(QStringLiteral("Pedometer Upload"));
+    QCOMPARE(uploads.size(), 4);
+    QVERIFY(uploads.first().contains(QStringLiteral("VELKO")));
+    QVERIFY(uploads.first().contains(QStringLiteral("v2")));
+    QVERIFY(uploads.first().contains(QStringLiteral("[-[ReaderView postWorkouWithData:forReaderOperation:]]")));
     QVERIFY(host.sorts > 0);
     QCOMPARE(storedWorkoutCount(db.queue, UploadDatabase::rosterOfPedometer(dance, 9)), 0);
     QCOMPARE(roster(4)->workoutRecorded(), int(ReaderView::Reading));

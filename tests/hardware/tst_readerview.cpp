@@ -64,6 +64,7 @@ private slots:
     void hardwareIssueMarksABadRead();
     void invalidUserIdIsLoggedAndDropped();
     void studentPickedInTheComboBoxMovesTheWorkout();
+    void usbReadersAreServedWhileTheViewIsShown();
 };
 
 void ReaderViewTest::tableShowsWorkoutsByPedometerNumber()
@@ -449,6 +450,40 @@ void ReaderViewTest::studentPickedInTheComboBoxMovesTheWorkout()
     delegate->setModelData(combo, view.workoutModel(), cell);
     QCOMPARE(workout->roster(), ann);
     delete editor;
+}
+
+void ReaderViewTest::usbReadersAreServedWhileTheViewIsShown()
+{
+    Road road;
+    ZentoUsbManager& usb = road.hub.usb;
+    road.hub.hid->plug("/dev/hidraw-a");
+    QVERIFY(usb.startMonitoring());
+    road.env.scheduler.runDue();
+    QCOMPARE(usb.devices().size(), 1);
+    const ReaderPtr first = usb.devices().first();
+
+    auto view = std::make_unique<ReaderView>(road.status);
+    view->viewDidAppear();
+    QCOMPARE(first->delegate(), static_cast<ReaderDelegate*>(view.get()));
+    QCOMPARE(usb.connectionObserverCount(), 1);
+
+    // A reader attached while the view is shown is served too; a removed one is let go.
+    road.hub.hid->plug("/dev/hidraw-b");
+    usb.enumerateDevices();
+    QCOMPARE(usb.devices().size(), 2);
+    const ReaderPtr second = usb.devices().last();
+    QCOMPARE(second->delegate(), static_cast<ReaderDelegate*>(view.get()));
+
+    view->viewWillDisappear();
+    QCOMPARE(first->delegate(), nullptr);
+    QCOMPARE(second->delegate(), nullptr);
+    view->viewDidAppear();
+    QCOMPARE(usb.connectionObserverCount(), 1); // one registration however often it appears
+    view->viewWillDisappear();
+
+    view.reset();
+    usb.enumerateDevices();
+    QCOMPARE(usb.connectionObserverCount(), 0);
 }
 
 QTEST_MAIN(ReaderViewTest)

@@ -162,12 +162,18 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
 
     try {
         const QString workPath = DatabaseConversion::getTemporaryFilename(folder.path());
-        qint32 version = getVersionNumber(source);
         if (!copyDatabase(source, workPath, &error)) {
             log(QStringLiteral("Varnix: Conversion failed: Unable to copy %1: %2").arg(path, error));
             return ConversionResult::Failed;
         }
         source.close();
+
+        // The version is read from the copy, so that the steps see the file the version came from.
+        qint32 version = -1;
+        if (DatabaseQueuePtr queue = DatabaseQueue::databaseQueueWithPath(workPath, SQLITE_OPEN_READONLY)) {
+            version = getVersionNumber(*queue);
+            queue->close();
+        }
 
         const qint32 finalVersion = m_converters.back()->getEndingVersionNumber();
         if (version > finalVersion) {

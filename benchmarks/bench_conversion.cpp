@@ -140,6 +140,7 @@ void BM_ConvertVersion20District(benchmark::State& state)
             state.SkipWithError("the conversion failed");
     }
     SystemLog::setSink({});
+    state.counters["MB"] = double(QFileInfo(target).size()) / 1e6;
     state.counters["workouts/s"] = benchmark::Counter(double(workouts), benchmark::Counter::kIsIterationInvariantRate);
     QFile::remove(target);
     QFile::remove(target + QStringLiteral("1.backup"));

@@ -1,5 +1,8 @@
+#include "UploadFixture.h"
+
 #include "ChooseClassAlertView.h"
 #include "ReaderCollectionView.h"
+#include "ReaderView.h"
 
 #include <QtTest>
 
@@ -12,6 +15,7 @@ private slots:
     void gridFrames();
     void flippedIntoWidgetCoordinates();
     void overlayIsCentred();
+    void hubViewTakesTheWholeBoundsUntilTheNextLayout();
 };
 
 void UploadLayoutTest::gridFrames_data()
@@ -56,6 +60,21 @@ void UploadLayoutTest::overlayIsCentred()
 {
     QCOMPARE(ChooseClassAlertView::centredOrigin(QRect(10, 20, 1000, 600), QSize(360, 120)),
              QPoint(10 + 320, 20 + 240));
+}
+
+void UploadLayoutTest::hubViewTakesTheWholeBoundsUntilTheNextLayout()
+{
+    TestEnvironment env;
+    FakeUploadHost host;
+    HardwareStatus status(host);
+    ReaderCollectionView collection(status);
+    collection.resize(1000, 600);
+    ReaderView* hubView = collection.addQuenzHub();
+    QCOMPARE(collection.readerViews(), QList<ReaderView*>{hubView});
+    QCOMPARE(hubView->view()->geometry(), QRect(0, 0, 1000, 600));
+
+    collection.layoutWindows();
+    QCOMPARE(hubView->view()->geometry(), QRect(16, 0, 968, 600));
 }
 
 QTEST_MAIN(UploadLayoutTest)

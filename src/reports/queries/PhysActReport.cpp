@@ -7,7 +7,7 @@
 #include <optional>
 
 ReportStatement PhysActReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
-                                         const QDate& lastDay)
+                                         const QDate& lastDay, WorkoutAccess access)
 {
     // Entries without a pedometer still count, hence the outer join on Pedometer.
     static const QString innerSelect = QStringLiteral(
@@ -20,12 +20,12 @@ ReportStatement PhysActReport::statement(const QList<QUuid>& rosterIds, const QD
         "INNER JOIN PeClass ON Grade.[GradeId] = PeClass.[GradeId] "
         "INNER JOIN Roster ON PeClass.[PeClassId] = Roster.[PeClassId] "
         "INNER JOIN Student ON Roster.[StudentId] = Student.[StudentId] "
-        "INNER JOIN Workout ON Roster.[RosterId] = Workout.[RosterId] "
+        "INNER JOIN Workout ON Roster.[RosterId] = %1Workout.[RosterId] "
         "LEFT JOIN Pedometer ON Roster.[PedometerId] = Pedometer.[PedometerId] "
         "WHERE Workout.[ReadTime] > ? AND Workout.[ReadTime] < ? ");
     ReportStatement statement;
     statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
-    QString inner = innerSelect
+    QString inner = innerSelect.arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString())
                     + ReportQuery::rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds,
                                               statement.arguments)
                     + QStringLiteral("GROUP BY Student.StudentId, ReadDay ");
@@ -45,7 +45,8 @@ ReportQueryResult<PhysActReport> PhysActReport::getPhysActReportForRosters(
     const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
     const DatabaseQueuePtr& queue)
 {
-    const ReportStatement s = statement(rosterIds, firstDay, lastDay);
+    const ReportStatement s =
+        statement(rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size()));
     std::optional<Columns> columns;
     return ReportQuery::run<PhysActReport>(queue, s.sql, s.arguments, [&columns](const ResultSet& row) {
         if (!columns)

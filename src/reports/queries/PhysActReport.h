@@ -29,7 +29,7 @@ public:
         const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
         const DatabaseQueuePtr& queue);
     static ReportStatement statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
-                                     const QDate& lastDay);
+                                     const QDate& lastDay, WorkoutAccess access = WorkoutAccess::ByRoster);
 
     QString instructorName() const { return m_instructorName; }
     void setInstructorName(const QString& v) { m_instructorName = v; }

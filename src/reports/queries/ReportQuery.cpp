@@ -37,6 +37,37 @@ QString ReportQuery::upperBound(const QDate& lastDay)
     return lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
+static std::optional<WorkoutAccess>& accessOverride()
+{
+    static std::optional<WorkoutAccess> access;
+    return access;
+}
+
+void ReportQuery::setWorkoutAccessOverride(std::optional<WorkoutAccess> access)
+{
+    accessOverride() = access;
+}
+
+WorkoutAccess ReportQuery::workoutAccess(const DatabaseQueuePtr& queue, qsizetype selectedRosters)
+{
+    if (accessOverride())
+        return *accessOverride();
+    // Below this a scan never wins, and the count is not worth asking for.
+    if (selectedRosters < 64 || !queue || !queue->isOpen())
+        return WorkoutAccess::ByRoster;
+    qint64 total = 0;
+    try {
+        queue->inDatabase([&](DatabaseConnection& db) {
+            ResultSetPtr rows = db.executeQuery(QStringLiteral("SELECT COUNT(*) FROM Roster"));
+            if (rows && rows->next())
+                total = rows->longForColumnIndex(0);
+        });
+    } catch (...) {
+        return WorkoutAccess::ByRoster;
+    }
+    return qint64(selectedRosters) * 8 >= total ? WorkoutAccess::ByScan : WorkoutAccess::ByRoster;
+}
+
 qint64 ReportQuery::average(qint64 total, qint64 days)
 {
     if (days <= 0)

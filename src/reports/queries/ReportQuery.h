@@ -2,6 +2,7 @@
 
 #include "DatabaseQueue.h"
 #include "ReportQueryResult.h"
+#include "ReportStatement.h"
 
 #include <QDate>
 #include <QList>
@@ -28,6 +29,11 @@ public:
     // they keep exactly the workouts of the chosen days, midnight of the first day included.
     static QString lowerBound(const QDate& firstDay);
     static QString upperBound(const QDate& lastDay);
+
+    // ByScan when the selection holds an eighth or more of the file's roster entries.
+    static WorkoutAccess workoutAccess(const DatabaseQueuePtr& queue, qsizetype selectedRosters);
+    // Tests fix the choice to check that both ways give the same rows; nothing restores the rule.
+    static void setWorkoutAccessOverride(std::optional<WorkoutAccess> access);
 
     // total / days rounded half away from zero; 0 when there are no days.
     static qint64 average(qint64 total, qint64 days);

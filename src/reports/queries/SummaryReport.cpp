@@ -18,7 +18,7 @@ static const char* const summaryInnerSelect =
     "INNER JOIN PeClass ON Grade.[GradeId] = PeClass.[GradeId] "
     "INNER JOIN Roster ON PeClass.[PeClassId] = Roster.[PeClassId] "
     "INNER JOIN Student ON Roster.[StudentId] = Student.[StudentId] "
-    "INNER JOIN Workout ON Roster.[RosterId] = Workout.[RosterId] "
+    "INNER JOIN Workout ON Roster.[RosterId] = %1Workout.[RosterId] "
     "LEFT JOIN Pedometer ON Roster.[PedometerId] = Pedometer.[PedometerId] "
     "WHERE Workout.[ReadTime] > ? AND Workout.[ReadTime] < ? ";
 
@@ -30,11 +30,12 @@ static const char* const summaryOuterSelect =
     "Count(DISTINCT Date(ReadDay)) AS Days, SUM(TotMVPA) AS MVPA, SUM(TotActiveTime) AS ActiveTime, ";
 
 ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
-                                         const QDate& firstDay, const QDate& lastDay)
+                                         const QDate& firstDay, const QDate& lastDay, WorkoutAccess access)
 {
     ReportStatement statement;
     statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
-    QString inner = QString::fromLatin1(summaryInnerSelect);
+    QString inner = QString::fromLatin1(summaryInnerSelect)
+                        .arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString());
     inner += ReportQuery::rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds,
                                      statement.arguments);
     inner += QLatin1String(summaryInnerGroup);
@@ -102,7 +103,8 @@ ReportQueryResult<SummaryReport> SummaryReport::getSummaryReportForTimeFrame(
     SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds, const QDate& firstDay,
     const QDate& lastDay, const DatabaseQueuePtr& queue)
 {
-    const ReportStatement s = statement(timeFrame, rosterIds, firstDay, lastDay);
+    const ReportStatement s = statement(timeFrame, rosterIds, firstDay, lastDay,
+                                        ReportQuery::workoutAccess(queue, rosterIds.size()));
     std::optional<Columns> columns;
     return ReportQuery::run<SummaryReport>(queue, s.sql, s.arguments, [&columns](const ResultSet& row) {
         if (!columns)

@@ -43,7 +43,8 @@ public:
         const DatabaseQueuePtr& queue);
 
     static ReportStatement statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
-                                     const QDate& firstDay, const QDate& lastDay);
+                                     const QDate& firstDay, const QDate& lastDay,
+                                     WorkoutAccess access = WorkoutAccess::ByRoster);
 
     QString instructorName() const { return m_instructorName; }
     void setInstructorName(const QString& v) { m_instructorName = v; }

@@ -10,14 +10,14 @@
 #include <optional>
 
 ReportStatement WorkoutReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
-                                         const QDate& lastDay)
+                                         const QDate& lastDay, WorkoutAccess access)
 {
     // Entries without a pedometer still list their workouts, hence the outer join on Pedometer.
     static const QString select = QStringLiteral(
         "SELECT Workout.*, Student.FirstName, Student.LastName, Student.StudentNumber, "
         "PeClass.PeClassId as ClassId, PeClass.PeClassName as ClassName, Grade.GradeName, "
         "Instructor.InstructorName, Pedometer.PedNumber FROM Workout "
-        "JOIN Roster ON Workout.RosterID=Roster.RosterId "
+        "JOIN Roster ON %1Workout.RosterID=Roster.RosterId "
         "JOIN Student ON Roster.StudentId=Student.StudentId "
         "JOIN PeClass ON PeClass.PeClassId=Roster.PeClassId "
         "JOIN Grade ON Grade.GradeId = PeClass.GradeId "
@@ -25,7 +25,8 @@ ReportStatement WorkoutReport::statement(const QList<QUuid>& rosterIds, const QD
         "LEFT JOIN Pedometer ON Roster.PedometerId = Pedometer.PedometerId "
         "WHERE Roster.RosterId IN ( ");
     ReportStatement statement;
-    QString sql = ReportQuery::rosterList(select, rosterIds, statement.arguments);
+    QString sql = ReportQuery::rosterList(
+        select.arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString()), rosterIds, statement.arguments);
     sql += QStringLiteral("AND Workout.ReadTime > ? AND Workout.ReadTime < ? ");
     statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
     sql += QStringLiteral(" ORDER BY Instructor.InstructorName, Grade.GradeName, PeClass.PeClassName, "
@@ -39,7 +40,8 @@ ReportQueryResult<WorkoutReport> WorkoutReport::getWorkoutReportsForRosters(
     const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
     const DatabaseQueuePtr& queue)
 {
-    const ReportStatement s = statement(rosterIds, firstDay, lastDay);
+    const ReportStatement s =
+        statement(rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size()));
     std::optional<Columns> columns;
     return ReportQuery::run<WorkoutReport>(queue, s.sql, s.arguments, [&](const ResultSet& row) {
         if (!columns)

@@ -38,7 +38,7 @@ public:
         const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
         const DatabaseQueuePtr& queue);
     static ReportStatement statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
-                                     const QDate& lastDay);
+                                     const QDate& lastDay, WorkoutAccess access = WorkoutAccess::ByRoster);
 
     // Deletes the workout with the given id when its Modified flag is 1; true when a row went.
     bool removeWorkoutReportWithID(const QUuid& workoutId) const;

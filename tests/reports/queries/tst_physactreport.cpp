@@ -1,5 +1,6 @@
 #include "PhysActReport.h"
 #include "ReportFixture.h"
+#include "ReportQuery.h"
 
 #include <QtTest>
 
@@ -11,6 +12,7 @@ private slots:
     void recordFields();
     void emptyRosterSetGivesNoRows();
     void dayBounds();
+    void sameRowsWhicheverWayWorkoutsAreRead();
 };
 
 void TestPhysActReport::onePerStudentOverTheRange()
@@ -78,6 +80,22 @@ void TestPhysActReport::dayBounds()
     QCOMPARE(result.size(), 1);
     QCOMPARE(result.at(0).steps(), qint64(30));
     QCOMPARE(result.at(0).days(), qint64(2));
+}
+
+void TestPhysActReport::sameRowsWhicheverWayWorkoutsAreRead()
+{
+    ReportFixture f;
+    School school(f);
+    QStringList byWay[2];
+    for (WorkoutAccess access : {WorkoutAccess::ByRoster, WorkoutAccess::ByScan}) {
+        ReportQuery::setWorkoutAccessOverride(access);
+        for (const PhysActReport& r : PhysActReport::getPhysActReportForRosters(
+                 school.selected(), School::firstDay(), School::lastDay(), f.queue))
+            byWay[int(access)] << QStringLiteral("%1 %2 %3").arg(r.studentFullName()).arg(r.steps()).arg(r.days());
+    }
+    ReportQuery::setWorkoutAccessOverride(std::nullopt);
+    QCOMPARE(byWay[0].size(), 5);
+    QCOMPARE(byWay[1], byWay[0]);
 }
 
 QTEST_GUILESS_MAIN(TestPhysActReport)

@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "ReportQuery.h"
 #include "SummaryReport.h"
 #include "TestEnvironment.h"
 
@@ -20,6 +21,7 @@ private slots:
     void emptyRosterSetGivesNoRows();
     void failingStatementIsAnError();
     void noDatabaseGivesNoRows();
+    void sameRowsWhicheverWayWorkoutsAreRead();
 };
 
 static QString key(const SummaryReport& r)
@@ -249,6 +251,25 @@ void TestSummaryReport::noDatabaseGivesNoRows()
         {QUuid::createUuid()}, School::firstDay(), School::lastDay(), nullptr);
     QVERIFY(!result.failed());
     QVERIFY(result.isEmpty());
+}
+
+void TestSummaryReport::sameRowsWhicheverWayWorkoutsAreRead()
+{
+    ReportFixture f;
+    School school(f);
+    for (SummaryTimeFrame frame : {SummaryTimeFrameWeekly, SummaryTimeFrameMonthly, SummaryTimeFrameClass}) {
+        QStringList byWay[2];
+        for (WorkoutAccess access : {WorkoutAccess::ByRoster, WorkoutAccess::ByScan}) {
+            ReportQuery::setWorkoutAccessOverride(access);
+            for (const QList<QUuid>& rosters : {school.selected(), QList<QUuid>{school.caraRed, school.annRoster}})
+                for (const SummaryReport& r : SummaryReport::getSummaryReportForTimeFrame(
+                         frame, rosters, School::firstDay(), School::lastDay(), f.queue))
+                    byWay[int(access)] << key(r) + r.className();
+        }
+        ReportQuery::setWorkoutAccessOverride(std::nullopt);
+        QVERIFY(!byWay[0].isEmpty());
+        QCOMPARE(byWay[1], byWay[0]);
+    }
 }
 
 QTEST_GUILESS_MAIN(TestSummaryReport)

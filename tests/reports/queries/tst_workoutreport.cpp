@@ -1,4 +1,5 @@
 #include "ReportFixture.h"
+#include "ReportQuery.h"
 #include "TestEnvironment.h"
 #include "WorkoutReport.h"
 
@@ -18,6 +19,7 @@ private slots:
     void remove_data();
     void remove();
     void removeAfterTheDatabaseIsGone();
+    void sameRowsWhicheverWayWorkoutsAreRead();
 };
 
 void TestWorkoutReport::listsEveryWorkoutInOrder()
@@ -191,6 +193,23 @@ void TestWorkoutReport::removeAfterTheDatabaseIsGone()
     f.queue.reset();
     QVERIFY(!result.at(0).dbQueue());
     QVERIFY(!result.at(0).removeWorkoutReportWithID(id));
+}
+
+void TestWorkoutReport::sameRowsWhicheverWayWorkoutsAreRead()
+{
+    ReportFixture f;
+    School school(f);
+    QList<QUuid> byWay[2];
+    for (WorkoutAccess access : {WorkoutAccess::ByRoster, WorkoutAccess::ByScan}) {
+        ReportQuery::setWorkoutAccessOverride(access);
+        for (const QList<QUuid>& rosters : {school.selected(), QList<QUuid>{school.zoeRoster}})
+            for (const WorkoutReport& r : WorkoutReport::getWorkoutReportsForRosters(
+                     rosters, School::firstDay(), School::lastDay(), f.queue))
+                byWay[int(access)] << r.workoutId();
+    }
+    ReportQuery::setWorkoutAccessOverride(std::nullopt);
+    QCOMPARE(byWay[0].size(), 14);
+    QCOMPARE(byWay[1], byWay[0]);
 }
 
 QTEST_GUILESS_MAIN(TestWorkoutReport)

@@ -1,6 +1,7 @@
 #include "ZentoUsbManager.h"
 
 #include "HidapiBackend.h"
+#include "ZentoReaderSimulation.h"
 #include "VarnixLogger.h"
 
 #include <algorithm>
@@ -13,7 +14,9 @@ ZentoUsbManager::ZentoUsbManager(std::unique_ptr<HidBackend> backend) : m_ioMana
 
 ZentoUsbManager::~ZentoUsbManager()
 {
-    stopTimers();
+    // The program's manager is destroyed at exit, perhaps after the scheduler: its timers are not
+    // cancelled but find the manager gone.
+    *m_alive = false;
     for (const ReaderPtr& reader : std::as_const(m_devices))
         reader->closeDevice();
     m_devices.clear();
@@ -23,7 +26,10 @@ ZentoUsbManager& ZentoUsbManager::shared()
 {
     if (g_installed)
         return *g_installed;
-    static ZentoUsbManager manager(std::make_unique<HidapiBackend>());
+    static const std::unique_ptr<ZentoReaderSimulation> simulation = ZentoReaderSimulation::fromEnvironment();
+    static ZentoUsbManager manager(simulation ? simulation->takeBackend() : std::make_unique<HidapiBackend>());
+    if (simulation)
+        simulation->start();
     return manager;
 }
 
@@ -45,13 +51,18 @@ bool ZentoUsbManager::startMonitoring(quint16 vendorId, quint16 productId)
     m_productId = productId;
     stopTimers();
     m_scheduler = &Scheduler::shared();
+    const std::weak_ptr<bool> alive = m_alive;
+    const auto whileAlive = [this, alive](void (ZentoUsbManager::*work)()) {
+        return [this, alive, work] {
+            const auto flag = alive.lock();
+            if (flag && *flag)
+                (this->*work)();
+        };
+    };
     // Timers, not delays: a modal alert holds reader events back until it closes.
-    m_firstEnumeration = m_scheduler->timer(Scheduler::Duration(0), [this] {
-        m_firstEnumeration = 0;
-        enumerateDevices();
-    }, false);
-    m_enumerateTimer = m_scheduler->timer(enumerateInterval, [this] { enumerateDevices(); }, true);
-    m_pollTimer = m_scheduler->timer(pollInterval, [this] { pollInput(); }, true);
+    m_firstEnumeration = m_scheduler->timer(Scheduler::Duration(0), whileAlive(&ZentoUsbManager::enumerateDevices), false);
+    m_enumerateTimer = m_scheduler->timer(enumerateInterval, whileAlive(&ZentoUsbManager::enumerateDevices), true);
+    m_pollTimer = m_scheduler->timer(pollInterval, whileAlive(&ZentoUsbManager::pollInput), true);
     m_monitoring = true;
     VarnixLogger::common().localLog(QStringLiteral("Varnix: USB Monitoring Initializing"),
                                     QStringLiteral("startMonitoring(vid:pid:)"));
@@ -60,8 +71,12 @@ bool ZentoUsbManager::startMonitoring(quint16 vendorId, quint16 productId)
 
 void ZentoUsbManager::stopTimers()
 {
-    if (!m_scheduler)
+    // Only the scheduler in use now can be asked; one that was replaced may be gone.
+    if (!m_scheduler || m_scheduler != &Scheduler::shared()) {
+        m_firstEnumeration = m_enumerateTimer = m_pollTimer = 0;
+        m_monitoring = false;
         return;
+    }
     for (TimerId id : {m_firstEnumeration, m_enumerateTimer, m_pollTimer})
         if (id)
             m_scheduler->cancel(id);

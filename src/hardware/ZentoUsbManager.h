@@ -87,4 +87,5 @@ private:
     TimerId m_enumerateTimer = 0;
     TimerId m_firstEnumeration = 0;
     TimerId m_pollTimer = 0;
+    std::shared_ptr<bool> m_alive = std::make_shared<bool>(true);
 };

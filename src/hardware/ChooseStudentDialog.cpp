@@ -15,7 +15,9 @@
 #include <QVBoxLayout>
 
 ChooseStudentDialog::ChooseStudentDialog(ChooseStudent& choice, QWidget* parent)
-    : QDialog(parent, Qt::Tool | Qt::WindowStaysOnTopHint)
+    // A tool window floats above its main window; staying on top of everything would also
+    // cover the confirmation that Cancel opens.
+    : QDialog(parent, Qt::Tool)
     , m_choice(choice)
 {
     setModal(false);

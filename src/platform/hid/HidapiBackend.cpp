@@ -71,7 +71,10 @@ std::unique_ptr<HidDevice> HidapiBackend::open(const QByteArray& path, QString* 
             QString reason = wide(hid_error(nullptr));
             if (code != 0) {
                 const QString system = QString::fromLocal8Bit(std::strerror(code));
-                reason = reason.isEmpty() ? system : reason + QStringLiteral(" (") + system + QStringLiteral(")");
+                if (reason.isEmpty())
+                    reason = system;
+                else if (!reason.contains(system))
+                    reason += QStringLiteral(" (") + system + QStringLiteral(")");
             }
             *error = reason.isEmpty() ? QStringLiteral("unknown reason") : reason;
         }

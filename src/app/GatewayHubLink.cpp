@@ -46,3 +46,29 @@ bool GatewayHubLink::settingsMode() const
 {
     return m_appDelegate && m_appDelegate->settingsMode() == 1;
 }
+
+void GatewayHubLink::beginSettingsSheet(const Alert& alert, std::function<void(int)> ended)
+{
+    m_settingsSheet = AlertPresenter::shared().beginTrackedSheet(
+        alert, [this, ended = std::move(ended)](int response) {
+            m_settingsSheet = 0;
+            if (ended)
+                ended(response);
+        });
+}
+
+void GatewayHubLink::setSettingsSheetInformativeText(const QString& text)
+{
+    AlertPresenter::shared().setSheetInformativeText(m_settingsSheet, text);
+}
+
+bool GatewayHubLink::isSettingsSheetAttached() const
+{
+    return m_settingsSheet != 0 && AlertPresenter::shared().isSheetOpen(m_settingsSheet);
+}
+
+void GatewayHubLink::endSettingsSheet()
+{
+    if (m_settingsSheet != 0)
+        AlertPresenter::shared().endSheet(m_settingsSheet, AlertFirstButton);
+}

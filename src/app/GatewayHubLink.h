@@ -21,8 +21,13 @@ public:
     // GatewayHost
     bool settingsMode() const override;
     void hubIsActive() override;
+    void beginSettingsSheet(const Alert& alert, std::function<void(int)> ended) override;
+    void setSettingsSheetInformativeText(const QString& text) override;
+    bool isSettingsSheetAttached() const override;
+    void endSettingsSheet() override;
 
 private:
+    AlertPresenter::SheetId m_settingsSheet = 0;
     AppDelegate* m_appDelegate = nullptr;
     bool m_started = false;
 };

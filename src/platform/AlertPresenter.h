@@ -49,6 +49,18 @@ public:
     virtual int runModal(const Alert& alert) = 0;
     // Shows the alert window-modally; `done` gets the answer later. Holds back nothing.
     virtual void beginSheet(const Alert& alert, std::function<void(int)> done) = 0;
+    // A sheet that its owner may change or close later. 0 means the presenter cannot track it.
+    using SheetId = int;
+    virtual SheetId beginTrackedSheet(const Alert& alert, std::function<void(int)> done)
+    {
+        beginSheet(alert, std::move(done));
+        return 0;
+    }
+    virtual bool isSheetOpen(SheetId id) const { (void)id; return false; }
+    virtual void setSheetInformativeText(SheetId id, const QString& text) { (void)id; (void)text; }
+    // Closes the sheet as if the user had pressed the button answering `response`.
+    virtual void endSheet(SheetId id, int response) { (void)id; (void)response; }
+
     // The chosen path, or nothing when cancelled. Both panels run application-modally.
     virtual std::optional<QString> runOpenPanel(const OpenPanel& panel) = 0;
     virtual std::optional<QString> runSavePanel(const SavePanel& panel) = 0;

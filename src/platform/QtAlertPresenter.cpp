@@ -64,15 +64,47 @@ int QtAlertPresenter::runModal(const Alert& alert)
 
 void QtAlertPresenter::beginSheet(const Alert& alert, std::function<void(int)> done)
 {
+    beginTrackedSheet(alert, std::move(done));
+}
+
+AlertPresenter::SheetId QtAlertPresenter::beginTrackedSheet(const Alert& alert,
+                                                            std::function<void(int)> done)
+{
+    const SheetId id = m_nextSheet++;
     auto* box = new QMessageBox(parentWindow());
     const auto buttons = fill(*box, alert);
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow() ? Qt::WindowModal : Qt::NonModal);
-    QObject::connect(box, &QMessageBox::finished, box, [box, buttons, done] {
+    m_sheets.insert(id, box);
+    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done] {
+        m_sheets.remove(id);
+        const QVariant forced = box->property("varnixResponse");
         if (done)
-            done(answerOf(buttons, box->clickedButton()));
+            done(forced.isValid() ? forced.toInt() : answerOf(buttons, box->clickedButton()));
     });
     box->open();
+    return id;
+}
+
+bool QtAlertPresenter::isSheetOpen(SheetId id) const
+{
+    const QPointer<QMessageBox> box = m_sheets.value(id);
+    return box && box->isVisible();
+}
+
+void QtAlertPresenter::setSheetInformativeText(SheetId id, const QString& text)
+{
+    if (QMessageBox* box = m_sheets.value(id))
+        box->setInformativeText(text);
+}
+
+void QtAlertPresenter::endSheet(SheetId id, int response)
+{
+    QMessageBox* box = m_sheets.value(id);
+    if (!box)
+        return;
+    box->setProperty("varnixResponse", response);
+    box->done(response);
 }
 
 std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)

@@ -22,15 +22,56 @@ int ScriptedAlertPresenter::runModal(const Alert& alert)
 
 void ScriptedAlertPresenter::beginSheet(const Alert& alert, std::function<void(int)> done)
 {
+    beginTrackedSheet(alert, std::move(done));
+}
+
+AlertPresenter::SheetId ScriptedAlertPresenter::beginTrackedSheet(const Alert& alert,
+                                                                  std::function<void(int)> done)
+{
     shown.append({alert, true});
-    m_sheets.push_back(std::move(done));
+    const SheetId id = m_nextSheet++;
+    m_sheets.push_back({id, alert.informativeText, std::move(done)});
+    return id;
+}
+
+bool ScriptedAlertPresenter::isSheetOpen(SheetId id) const
+{
+    for (const auto& sheet : m_sheets)
+        if (sheet.id == id)
+            return true;
+    return false;
+}
+
+void ScriptedAlertPresenter::setSheetInformativeText(SheetId id, const QString& text)
+{
+    for (auto& sheet : m_sheets)
+        if (sheet.id == id)
+            sheet.informativeText = text;
+}
+
+QString ScriptedAlertPresenter::openSheetInformativeText() const
+{
+    return m_sheets.empty() ? QString() : m_sheets.front().informativeText;
+}
+
+void ScriptedAlertPresenter::endSheet(SheetId id, int response)
+{
+    for (auto it = m_sheets.begin(); it != m_sheets.end(); ++it) {
+        if (it->id != id)
+            continue;
+        auto done = std::move(it->done);
+        m_sheets.erase(it);
+        if (done)
+            done(response);
+        return;
+    }
 }
 
 void ScriptedAlertPresenter::answerSheet(int response)
 {
     if (m_sheets.empty())
         return;
-    auto done = std::move(m_sheets.front());
+    auto done = std::move(m_sheets.front().done);
     m_sheets.pop_front();
     if (done)
         done(response);

@@ -28,9 +28,16 @@ public:
     std::optional<QString> runOpenPanel(const OpenPanel& panel) override;
     std::optional<QString> runSavePanel(const SavePanel& panel) override;
 
-    // Sheets wait for the test to answer them.
+    SheetId beginTrackedSheet(const Alert& alert, std::function<void(int)> done) override;
+    bool isSheetOpen(SheetId id) const override;
+    void setSheetInformativeText(SheetId id, const QString& text) override;
+    void endSheet(SheetId id, int response) override;
+
+    // Sheets wait for the test to answer them, oldest first.
     bool hasOpenSheet() const { return !m_sheets.empty(); }
     void answerSheet(int response);
+    // The informative text of the oldest open sheet, as its owner last set it.
+    QString openSheetInformativeText() const;
 
     QList<Shown> shown;
     QList<OpenPanel> openPanels;
@@ -41,6 +48,12 @@ private:
 
     std::deque<int> m_answers;
     std::deque<std::optional<QString>> m_panelAnswers;
-    std::deque<std::function<void(int)>> m_sheets;
+    struct OpenSheet {
+        SheetId id;
+        QString informativeText;
+        std::function<void(int)> done;
+    };
+    std::deque<OpenSheet> m_sheets;
+    SheetId m_nextSheet = 1;
     std::function<void()> m_whileModal;
 };

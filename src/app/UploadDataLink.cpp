@@ -2,6 +2,7 @@
 
 #include "AppDelegate.h"
 #include "ClassTreeLink.h"
+#include "GatewayManager.h"
 #include "MainWindowView.h"
 #include "ReaderCollectionView.h"
 #include "Strings.h"
@@ -84,8 +85,14 @@ void UploadDataLink::showReaderAndHubCounts(qint64 readers, qint64 hubs)
     if (!m_countsField)
         return;
     QString text = Strings::localized(QStringLiteral("UPLOAD_READER_COUNT")).arg(readers);
-    if (m_hubCountVisible)
-        text += QStringLiteral("   ") + Strings::localized(QStringLiteral("UPLOAD_HUB_COUNT")).arg(hubs);
+    if (m_hubCountVisible) {
+        // A teacher must never take the simulator's workouts for a real hub's.
+        const bool simulated = GatewayManager::sharedManager().hubBackendKind() == QLatin1String("simulated");
+        text += QStringLiteral("   ")
+                + Strings::localized(simulated ? QStringLiteral("UPLOAD_HUB_COUNT_SIMULATED")
+                                               : QStringLiteral("UPLOAD_HUB_COUNT"))
+                      .arg(hubs);
+    }
     m_countsField->setText(text);
 }
 

@@ -156,6 +156,8 @@ void UploadProgramTest::scenarioPedometersAreStoredForTheSelectedClass()
         for (QLabel* label : shell.window().statusBar()->findChildren<QLabel*>())
             shownTexts << label->text();
         QVERIFY2(shownTexts.contains(QStringLiteral("Workouts Recorded: 3 of 3")), qPrintable(shownTexts.join('|')));
+        // The hub line says the hub is simulated.
+        QVERIFY2(shownTexts.filter(QStringLiteral("Hubs: 1 (simulated)")).size() == 1, qPrintable(shownTexts.join('|')));
 
         shell.appDelegate().applicationWillTerminate();
     }

@@ -3,8 +3,6 @@
 #include "ConversionError.h"
 #include "DatabaseConnection.h"
 
-#include <QUuid>
-
 #include <sqlite3.h>
 
 ConversionStatement::ConversionStatement(DatabaseConnection& db, QString sql)
@@ -39,49 +37,9 @@ void ConversionStatement::run(const QVariantList& arguments)
     sqlite3_clear_bindings(m_statement);
     if (sqlite3_bind_parameter_count(m_statement) != arguments.size())
         throw ConversionError(QStringLiteral("%1 values for the placeholders of %2").arg(arguments.size()).arg(m_sql));
-    for (int i = 0; i < arguments.size(); ++i) {
-        const QVariant& value = arguments.at(i);
-        const int index = i + 1;
-        int rc = SQLITE_OK;
-        if (value.isNull() || (value.typeId() == QMetaType::QUuid && value.toUuid().isNull())) {
-            rc = sqlite3_bind_null(m_statement, index);
-        } else {
-            switch (value.typeId()) {
-            case QMetaType::QUuid: {
-                const QByteArray bytes = value.toUuid().toRfc4122();
-                rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::QByteArray: {
-                const QByteArray bytes = value.toByteArray();
-                rc = sqlite3_bind_blob(m_statement, index, bytes.constData(), int(bytes.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            case QMetaType::Bool:
-            case QMetaType::Int:
-            case QMetaType::UInt:
-            case QMetaType::Long:
-            case QMetaType::ULong:
-            case QMetaType::LongLong:
-            case QMetaType::ULongLong:
-            case QMetaType::Short:
-            case QMetaType::UShort:
-                rc = sqlite3_bind_int64(m_statement, index, value.toLongLong());
-                break;
-            case QMetaType::Double:
-            case QMetaType::Float:
-                rc = sqlite3_bind_double(m_statement, index, value.toDouble());
-                break;
-            default: {
-                const QByteArray text = value.toString().toUtf8();
-                rc = sqlite3_bind_text(m_statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);
-                break;
-            }
-            }
-        }
-        if (rc != SQLITE_OK)
+    for (int i = 0; i < arguments.size(); ++i)
+        if (DatabaseConnection::bindValue(m_statement, i + 1, arguments.at(i)) != SQLITE_OK)
             fail(QStringLiteral("bind"));
-    }
     const int rc = sqlite3_step(m_statement);
     if (rc != SQLITE_DONE && rc != SQLITE_ROW)
         fail(QStringLiteral("step"));

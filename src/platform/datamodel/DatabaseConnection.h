@@ -62,6 +62,9 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Binds one argument by the rules above to the 1-based placeholder `index`; SQLite's result.
+    static int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
+
 private:
     friend class ResultSet;
     sqlite3_stmt* prepare(const QString& sql, const QVariantList& arguments);

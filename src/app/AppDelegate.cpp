@@ -140,7 +140,6 @@ void AppDelegate::applicationDidFinishLaunching()
     UserDefaults& defaults = UserDefaults::shared();
     if (!defaults.contains(DefaultsKey::sortOrder))
         defaults.setValue(DefaultsKey::sortOrder, 1);
-    m_treeSortOrder = defaults.intValue(DefaultsKey::sortOrder);
 
     // Its alerts run modally, so everything below waits for the user's choice.
     loadDatabaseOnStartup();
@@ -239,20 +238,35 @@ void AppDelegate::loadDatabaseOnStartup()
     AlertPresenter::shared().runModal(welcome);
 }
 
+void AppDelegate::freshDatabaseFailed(const QString& path, bool existed)
+{
+    // One attempt only: a folder that takes no file would otherwise be tried forever.
+    if (!existed)
+        QFile::remove(path);
+    VarnixLogger::common().localLog(QStringLiteral("No database could be created at %1").arg(path),
+                                    QStringLiteral("AppDelegate::createNewDatabaseFromPath"));
+    DBFileManager::presentCouldntCreateAlertDialogInWindow(window(), path);
+}
+
 bool AppDelegate::createNewDatabaseFromPath(const QString& path)
 {
     const bool existed = QFileInfo::exists(path);
     if (!DatabaseBackend::shared().createEmptyDatabaseWithFile(path)) {
-        // One attempt only: a folder that takes no file would otherwise be tried forever.
-        if (!existed)
-            QFile::remove(path);
-        VarnixLogger::common().localLog(
-            QStringLiteral("No database could be created at %1").arg(path),
-            QStringLiteral("AppDelegate::createNewDatabaseFromPath"));
-        DBFileManager::presentCouldntCreateAlertDialogInWindow(window(), path);
+        freshDatabaseFailed(path, existed);
         return false;
     }
+    // A fresh file that does not open either must not lead to yet another fresh file.
+    const QString outerFresh = m_freshDatabasePath;
+    m_freshDatabasePath = path;
+    m_freshDatabaseRefused = false;
     validateVersionFromDatabasePath(path);
+    const bool refused = m_freshDatabaseRefused;
+    m_freshDatabasePath = outerFresh;
+    m_freshDatabaseRefused = false;
+    if (refused) {
+        freshDatabaseFailed(path, existed);
+        return false;
+    }
     return true;
 }
 
@@ -289,6 +303,10 @@ void AppDelegate::validateVersionFromDatabasePath(const QString& path)
         return;
     }
     default: {
+        if (sameFile(path, m_freshDatabasePath)) {
+            m_freshDatabaseRefused = true;
+            return;
+        }
         if (!createNewDatabaseFromPath(freeDatabasePath()))
             return;
         Alert alert;

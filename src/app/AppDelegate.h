@@ -69,8 +69,8 @@ public:
     quint8 settingsMode() const { return m_settingsMode; }
     bool shouldColorStudents() const { return m_shouldColorStudents; }
     bool printMenuEnabled() const { return m_printMenuEnabled; }
-    qint64 treeSortOrder() const { return m_treeSortOrder; }
-    void setTreeSortOrder(qint64 order) { m_treeSortOrder = order; }
+    // The tree owns the live order; the delegate only reports it.
+    qint64 treeSortOrder() const { return m_parts.tree->treeSortOrder(); }
     qint64 totalWorkoutsRecorded() const { return m_totalWorkoutsRecorded; }
     void setTotalWorkoutsRecorded(qint64 count) { m_totalWorkoutsRecorded = count; }
     quint8 isHubActive() const { return m_isHubActive; }
@@ -99,6 +99,8 @@ private:
     void setDatabaseMenuTitle(const QString& title);
     void applyTreeModes(int index);
     void onOldVersionResponse(int response, const QString& path);
+    // Removes a file made in vain and says that no database could be made there.
+    void freshDatabaseFailed(const QString& path, bool existed);
 
     ShellParts m_parts;
     struct StandIns;
@@ -113,7 +115,10 @@ private:
     bool m_printMenuEnabled = false;
     quint8 m_isHubActive = 0;
     bool m_setupReady = false;
-    qint64 m_treeSortOrder = 1;
     qint64 m_totalWorkoutsRecorded = 0;
     bool m_noticeShown = false;
+    // The file createNewDatabaseFromPath has just made and is validating, and whether the
+    // data layer gave it an open result that would ask for another fresh file.
+    QString m_freshDatabasePath;
+    bool m_freshDatabaseRefused = false;
 };

@@ -1,6 +1,8 @@
 #pragma once
 
 #include "ModelTypes.h"
+#include "StandardDefaults.h"
+#include "UserDefaults.h"
 
 class QWidget;
 
@@ -26,6 +28,12 @@ public:
     virtual void setDragAndDropAllowed(bool on) { (void)on; }
     virtual void closeAllButOneClass(const PeClassPtr& peClass) { (void)peClass; }
     virtual void updateSort() {}
+    // The student order the tree sorts by (1 last name first, 0 first name first); without a
+    // tree, the stored choice.
+    virtual qint64 treeSortOrder() const
+    {
+        return UserDefaults::shared().intValue(DefaultsKey::sortOrder) != 0 ? 1 : 0;
+    }
     // A new bad-read list: the upload tab's selection guard asks again.
     virtual void forgetLastShouldSelectClass() {}
     // Selects the class in the tree, as a click on it would.

@@ -65,6 +65,11 @@ void RostersTreeLink::updateSort()
     m_controller->updateSort();
 }
 
+qint64 RostersTreeLink::treeSortOrder() const
+{
+    return m_controller->treeSortOrder();
+}
+
 void RostersTreeLink::selectClass(const PeClassPtr& peClass)
 {
     m_controller->selectClass(peClass);

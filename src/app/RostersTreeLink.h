@@ -32,6 +32,7 @@ public:
     void setDragAndDropAllowed(bool on) override;
     void closeAllButOneClass(const PeClassPtr& peClass) override;
     void updateSort() override;
+    qint64 treeSortOrder() const override;
     void forgetLastShouldSelectClass() override;
     void selectClass(const PeClassPtr& peClass) override;
 

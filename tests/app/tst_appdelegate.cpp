@@ -2,6 +2,8 @@
 #include "DBFileManager.h"
 #include "FakeDatabaseBackend.h"
 #include "RecordingParts.h"
+#include "RostersTreeLink.h"
+#include "ClassTreeController.h"
 #include "StandardDefaults.h"
 #include "Strings.h"
 #include "TestEnvironment.h"
@@ -54,6 +56,8 @@ private slots:
     void convertedFileIsOpenedAgainAndLoaded();
     void refusedFileLeavesTheOpenOne();
     void unwritableDocumentsEndsWithNoDatabase();
+    void freshFileThatDoesNotOpenEndsTheCycle();
+    void treeSortOrderFollowsTheTree();
     void startUpRunsItsStepsInOrder();
     void readerAndHubObserversUpdateTheCounts();
     void readerMonitoringFailureIsLogged();
@@ -354,6 +358,50 @@ void TestAppDelegate::unwritableDocumentsEndsWithNoDatabase()
     QVERIFY(!shown.contains(kWelcome));
     QCOMPARE(delegate.databaseMenuTitle(), QStringLiteral("Current Database: None loaded"));
     QVERIFY(!env.defaults.contains(QStringLiteral("databaseBookmark")));
+}
+
+void TestAppDelegate::freshFileThatDoesNotOpenEndsTheCycle()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    RecordingParts parts;
+    AppDelegate delegate(parts.parts());
+    const QString path = env.root() + QStringLiteral("/Chosen.db");
+    const QString fresh = env.documents() + QStringLiteral("/Varnix.db");
+    QVERIFY(FakeDatabaseBackend::writeFile(path, "old"));
+    // The chosen file and the fresh one both give a result that asks for a new database.
+    backend.scriptOpen(path, 7);
+    backend.scriptOpen(fresh, 7);
+    env.alerts.answer(1000); // find other: the open panel is cancelled
+
+    delegate.validateVersionFromDatabasePath(path);
+
+    QCOMPARE(backend.calls, (QStringList{"open Chosen.db", "create Varnix.db", "open Varnix.db"}));
+    QCOMPARE(messages(env.alerts), QStringList{text("DATABASE_CREATE_FAILED")});
+    QVERIFY(env.alerts.shown.first().alert.informativeText.contains(fresh));
+    QVERIFY(!QFile::exists(fresh));
+    QCOMPARE(delegate.databaseMenuTitle(), QString());
+    QCOMPARE(parts.only("tree.build").size(), 0);
+}
+
+void TestAppDelegate::treeSortOrderFollowsTheTree()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    RostersTreeLink tree;
+    ShellParts parts;
+    parts.tree = &tree;
+    AppDelegate delegate(parts);
+    tree.setAppDelegate(&delegate);
+    delegate.applicationWillFinishLaunching();
+    delegate.applicationDidFinishLaunching();
+    QCOMPARE(delegate.treeSortOrder(), 1);
+
+    // The order the user picks in the tree is the one the delegate reports.
+    tree.controller().setTreeSortOrder(0);
+    QCOMPARE(delegate.treeSortOrder(), 0);
+    tree.controller().setTreeSortOrder(1);
+    QCOMPARE(delegate.treeSortOrder(), 1);
 }
 
 void TestAppDelegate::startUpRunsItsStepsInOrder()

@@ -17,4 +17,19 @@ public:
     static void begin(DatabaseConnection& db);
     static void commit(DatabaseConnection& db);
     static QString reason(const std::exception& error);
+
+    // Runs the work in one transaction: committed when the work returns, rolled back when it
+    // (or the commit) raises, and the exception passes on so the step still fails.
+    template <typename Work>
+    static void inTransaction(DatabaseConnection& db, Work&& work)
+    {
+        begin(db);
+        try {
+            work();
+            commit(db);
+        } catch (...) {
+            db.rollback();
+            throw;
+        }
+    }
 };

@@ -151,8 +151,7 @@ bool Convert10to20::convertDb(DatabaseConnection& db, const QString& instructorN
     m_classesCopied = m_studentsCopied = m_workoutsCopied = 0;
     m_classesSkipped = m_studentsSkipped = m_workoutsSkipped = 0;
     try {
-        ConversionSql::begin(db);
-        try {
+        ConversionSql::inTransaction(db, [&] {
             makeNewTables(db);
             const qint64 instructorId = createInstructorRecord(db, instructorName, institution, instructorNumber);
             const GradeMap grades = transferGradeData(db, instructorId);
@@ -160,11 +159,7 @@ bool Convert10to20::convertDb(DatabaseConnection& db, const QString& instructorN
             const StudentMap students = transferStudentData(db, grades, classes);
             transferWorkoutData(db, grades, classes, students);
             updatePedometerNumber(db);
-            ConversionSql::commit(db);
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        });
     } catch (const std::exception& error) {
         SystemLog::write(QStringLiteral("Varnix: Conversion failed: %1").arg(ConversionSql::reason(error)));
         return false;

@@ -27,14 +27,7 @@ template <typename Transfer>
 void inTransaction(DatabaseConnection& newDb, const QString& message, Transfer&& transfer)
 {
     try {
-        ConversionSql::begin(newDb);
-        try {
-            transfer();
-            ConversionSql::commit(newDb);
-        } catch (...) {
-            newDb.rollback();
-            throw;
-        }
+        ConversionSql::inTransaction(newDb, std::forward<Transfer>(transfer));
     } catch (const std::exception& error) {
         SystemLog::write(message.arg(ConversionSql::reason(error)));
         throw;

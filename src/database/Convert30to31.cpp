@@ -17,8 +17,7 @@ bool Convert30to31::convertDatabase(const QString& path)
     }
     db.setCrashOnErrors(true);
     try {
-        ConversionSql::begin(db);
-        try {
+        ConversionSql::inTransaction(db, [&] {
             // Older versions hid entries by clearing their flag; version 31 shows them all again.
             ConversionSql::run(db, QStringLiteral("UPDATE Instructor SET Active=1 WHERE Active=0"));
             ConversionSql::run(db, QStringLiteral("UPDATE Grade SET Active=1 WHERE Active=0"));
@@ -30,11 +29,7 @@ bool Convert30to31::convertDatabase(const QString& path)
             }
             if (!DatabaseCreator::createLocaleTables(db))
                 throw ConversionError(QStringLiteral("Unable to create the locale tables: %1").arg(db.lastErrorMessage()));
-            ConversionSql::commit(db);
-        } catch (...) {
-            db.rollback();
-            throw;
-        }
+        });
     } catch (const std::exception& error) {
         SystemLog::write(QStringLiteral("Varnix: Conversion failed: %1").arg(ConversionSql::reason(error)));
         db.close();

@@ -120,6 +120,7 @@ void ReaderView::viewWillDisappear()
     }
     GatewayManager::sharedManager().removeSensorDataObserver(this);
     m_observingHub = false;
+    m_zento.stopReading();
     clearData();
     setDelegateOfAttachedReaders(nullptr);
     m_shown = false;

@@ -147,6 +147,12 @@ void ZentoReadingController::readerRemoved(const ReaderPtr& reader)
         m_view.updateBadReadList(roster);
 }
 
+void ZentoReadingController::stopReading()
+{
+    stopWarningTimer();
+    m_reads.clear();
+}
+
 void ZentoReadingController::openDialog(const PedometerData& data)
 {
     UploadHost& host = m_view.status().host();

@@ -36,6 +36,9 @@ public:
     void readWarning();
     // A reader was unplugged; a pedometer it was reading is a bad read.
     void readerRemoved(const ReaderPtr& reader);
+    // The tab was left: no read is awaited any more, so nothing may fire or mark a bad read
+    // while another tab is shown.
+    void stopReading();
 
     // The choose-student dialog's ends.
     void addWorkout(const WorkoutPtr& workout) override;

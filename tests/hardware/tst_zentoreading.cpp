@@ -87,6 +87,7 @@ private slots:
     void warningTimerRunsOnlyWithoutData();
     void readerErrorMarksABadRead();
     void unpluggedReaderMarksTheReadingBad();
+    void leavingTheTabMidReadLeavesNothingRunning();
     void lostEntryOpensTheDialog();
     void linkWhileTheDialogIsOpenIsReleased();
     void dialogOkListsTheWorkout();
@@ -256,6 +257,27 @@ void ZentoReadingTest::unpluggedReaderMarksTheReadingBad()
     QVERIFY(road.usb->devices().isEmpty());
     QCOMPARE(roster->workoutRecorded(), int(RosterBadRead));
     QCOMPARE(view.badReads(), QList<RosterPtr>{roster});
+}
+
+void ZentoReadingTest::leavingTheTabMidReadLeavesNothingRunning()
+{
+    ZentoRoad road;
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.device->setSilent(true);
+    road.device->placePedometer(4321, 5, sampleBlock());
+    road.settle();
+    QVERIFY(view.zento().hasWarningTimer());
+
+    view.viewWillDisappear();
+    QVERIFY(!view.zento().hasWarningTimer());
+    const int sortsAfterLeaving = road.host.sorts;
+    road.bus->unplug("/dev/hidraw3");
+    road.settle(2.5);
+    // Neither the read warning nor the unplugged read reach a tab that is no longer shown.
+    QCOMPARE(road.host.sorts, sortsAfterLeaving);
+    QVERIFY(view.badReads().isEmpty());
+    QVERIFY(road.status.badPedometerReads().value_or(QList<RosterPtr>()).isEmpty());
 }
 
 void ZentoReadingTest::lostEntryOpensTheDialog()

@@ -38,8 +38,9 @@ QStringList ApplicationShell::describeWindow() const
     return {
         QStringLiteral("Window: %1").arg(m_window.windowTitle()),
         QStringLiteral("Tabs: %1").arg(tabs.join(QStringLiteral(" | "))),
-        QStringLiteral("Tree pane: %1")
-            .arg(m_window.treePane()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden")),
+        QStringLiteral("Tree pane: %1, %2 wide")
+            .arg(m_window.treePane()->isVisible() ? QStringLiteral("shown") : QStringLiteral("hidden"))
+            .arg(m_window.treePane()->width()),
         QStringLiteral("Menu: %1").arg(m_appDelegate.databaseMenuTitle()),
     };
 }

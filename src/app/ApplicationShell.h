@@ -15,7 +15,7 @@ public:
 
     // Both start-up steps, with the window shown between them, then the files given to open.
     void launch(const QStringList& filesToOpen);
-    // One line each for the window title, the tabs and the tree pane.
+    // One line each for the window title, the tabs, the tree pane (with its width) and the menu.
     QStringList describeWindow() const;
 
     AppDelegate& appDelegate() { return m_appDelegate; }

@@ -1,6 +1,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
@@ -74,6 +75,12 @@ void TestBinary::startsWithItsWindow()
                  "Tabs: Class Setup | Upload Pedometer Data | Detecting Hardware... | Reports")),
              qPrintable(first));
     QVERIFY2(first.contains(QStringLiteral("Tree pane: shown")), qPrintable(first));
+    // The pane is laid out within the divider's limits, not collapsed.
+    const QRegularExpressionMatch pane =
+        QRegularExpression(QStringLiteral("Tree pane: shown, (\\d+) wide")).match(first);
+    QVERIFY2(pane.hasMatch(), qPrintable(first));
+    const int width = pane.captured(1).toInt();
+    QVERIFY2(width >= 218 && width <= 500, qPrintable(first));
     QVERIFY2(first.contains(QString::fromUtf8("Alert: Welcome to Varnix™.")), qPrintable(first));
     QVERIFY2(first.contains(QStringLiteral("Menu: Current Database: Varnix.db")), qPrintable(first));
     QVERIFY(QFileInfo(home.path() + QStringLiteral("/Documents/Varnix.db")).size() > 0);

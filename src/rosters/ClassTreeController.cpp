@@ -431,22 +431,31 @@ void ClassTreeController::removeCurrentInstructor()
     outlineSelected(false);
 }
 
+void ClassTreeController::removeRow(ColoredTreeNode* row, ColoredTreeNode* parentRow,
+                                    const std::function<bool()>& removeFromFile, const QString& kindKey)
+{
+    // Held across the removal: the file's notifications may take the row out of the tree first.
+    const ColoredTreeNode::Ptr node = m_tree.sharedNode(row);
+    const ColoredTreeNode::Ptr parentItem = m_tree.sharedNode(parentRow);
+    if (!removeFromFile()) {
+        removeFailed(kindKey);
+        return;
+    }
+    if (node && m_tree.indexForNode(node.get()).isValid())
+        m_tree.removeNode(node.get());
+    if (parentItem && m_tree.indexForNode(parentItem.get()).isValid())
+        m_tree.setSelectionIndexPath(parentItem->indexPath());
+    outlineSelected(false);
+}
+
 void ClassTreeController::removeCurrentGrade()
 {
     const GradePtr grade = CurrentlySelected::shared().grade();
     if (!grade)
         return;
-    const ColoredTreeNode::Ptr node = m_tree.sharedNode(m_tree.nodeOfObject(grade));
-    if (!grade->remove()) {
-        removeFailed(QStringLiteral("TREE_KIND_GRADE"));
-        return;
-    }
-    ColoredTreeNode* parentItem = node ? node->parentNode() : nullptr;
-    if (node && m_tree.indexForNode(node.get()).isValid())
-        m_tree.removeNode(node.get());
-    if (parentItem)
-        m_tree.setSelectionIndexPath(parentItem->indexPath());
-    outlineSelected(false);
+    ColoredTreeNode* node = m_tree.nodeOfObject(grade);
+    removeRow(node, node ? node->parentNode() : nullptr, [&] { return grade->remove(); },
+              QStringLiteral("TREE_KIND_GRADE"));
 }
 
 void ClassTreeController::removeCurrentPeClass()
@@ -454,17 +463,9 @@ void ClassTreeController::removeCurrentPeClass()
     const PeClassPtr peClass = CurrentlySelected::shared().peClass();
     if (!peClass)
         return;
-    const ColoredTreeNode::Ptr node = m_tree.sharedNode(m_tree.classNodeOf(peClass));
-    if (!peClass->remove()) {
-        removeFailed(QStringLiteral("TREE_KIND_CLASS"));
-        return;
-    }
-    ColoredTreeNode* parentItem = node ? node->parentNode() : nullptr;
-    if (node && m_tree.indexForNode(node.get()).isValid())
-        m_tree.removeNode(node.get());
-    if (parentItem)
-        m_tree.setSelectionIndexPath(parentItem->indexPath());
-    outlineSelected(false);
+    ColoredTreeNode* node = m_tree.classNodeOf(peClass);
+    removeRow(node, node ? node->parentNode() : nullptr, [&] { return peClass->remove(); },
+              QStringLiteral("TREE_KIND_CLASS"));
 }
 
 void ClassTreeController::removeCurrentRoster()
@@ -473,15 +474,8 @@ void ClassTreeController::removeCurrentRoster()
     if (!roster)
         return;
     ColoredTreeNode* classItem = m_tree.classNodeOf(roster->peClass());
-    if (!roster->remove()) {
-        removeFailed(QStringLiteral("TREE_KIND_STUDENT"));
-        return;
-    }
-    if (ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr)
-        m_tree.removeNode(node);
-    if (classItem)
-        m_tree.setSelectionIndexPath(classItem->indexPath());
-    outlineSelected(false);
+    removeRow(classItem ? m_tree.childWithObject(classItem, roster) : nullptr, classItem,
+              [&] { return roster->remove(); }, QStringLiteral("TREE_KIND_STUDENT"));
 }
 
 void ClassTreeController::removeRoster(const RosterPtr& roster)

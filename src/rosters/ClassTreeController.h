@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSet>
 
+#include <functional>
 #include <memory>
 
 class ClassTreeHost;
@@ -122,6 +123,9 @@ private:
     void revealSelection();
     bool onUploadTab() const;
     bool removeFailed(const QString& what);
+    // Removes a row's object from the file, then the row, and selects its parent row.
+    void removeRow(ColoredTreeNode* row, ColoredTreeNode* parentRow,
+                   const std::function<bool()>& removeFromFile, const QString& kindKey);
 
     ClassTreeHost* m_host;
     // The facade is replaced at every file validation; the tree never holds a stale one.

@@ -120,6 +120,11 @@ QItemSelectionModel::SelectionFlags VXPOutlineView::selectionCommand(const QMode
     // The refused press's release must not select the row either.
     if (m_pressRefused)
         return QItemSelectionModel::NoUpdate;
+    // Only the left button chooses rows: a row the right button selected would never reach
+    // CurrentlySelected, since the row's action follows the left button alone.
+    if (event && (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonRelease)
+        && static_cast<const QMouseEvent*>(event)->button() != Qt::LeftButton)
+        return QItemSelectionModel::NoUpdate;
     const QItemSelectionModel::SelectionFlags command = QTreeView::selectionCommand(index, event);
     if (!event || event->type() != QEvent::MouseButtonPress || !m_controller)
         return command;

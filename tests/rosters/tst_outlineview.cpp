@@ -88,6 +88,18 @@ private slots:
         QVERIFY(view->isExpanded(indexOf(a)));
     }
 
+    void aRightClickLeavesTheSelection()
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centerOf(a));
+        // The press that opens the "Sort" menu selects no row, so the selection and the tabs
+        // that follow it stay in step.
+        QTest::mouseClick(view->viewport(), Qt::RightButton, {}, centerOf(ann));
+        QCOMPARE(f->selectedLabels(), QStringList{"PE A"});
+        QCOMPARE(f->selection.peClass(), a);
+        QVERIFY(!f->selection.roster());
+        QVERIFY(view->isExpanded(indexOf(a)));
+    }
+
     void droppingAStudentOnAnotherClassMovesIt()
     {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centerOf(a));

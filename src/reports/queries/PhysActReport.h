@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseQueue.h"
+#include "ReportColumns.h"
 #include "ReportQueryResult.h"
 #include "ReportStatement.h"
 
@@ -15,9 +16,8 @@ class ResultSet;
 class PhysActReport {
 public:
     // Where the record's columns are in a result set, looked up once per statement.
-    struct Columns {
-        explicit Columns(const ResultSet& rows);
-        int instructorName, gradeName, className, classId, firstName, lastName, steps, mvpa, activeTime, days;
+    struct Columns : ReportColumns::Totals {
+        using Totals::Totals;
     };
 
     PhysActReport() = default;

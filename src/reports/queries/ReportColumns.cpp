@@ -45,4 +45,18 @@ QDateTime readTime(const ResultSet& row, int column)
     return day.isValid() ? day.startOfDay() : QDateTime();
 }
 
+Totals::Totals(const ResultSet& rows)
+    : instructorName(rows.columnIndex(QStringLiteral("InstructorName"))),
+      gradeName(rows.columnIndex(QStringLiteral("GradeName"))),
+      className(rows.columnIndex(QStringLiteral("ClassName"))),
+      classId(rows.columnIndex(QStringLiteral("PeClassId"))),
+      firstName(rows.columnIndex(QStringLiteral("FirstName"))),
+      lastName(rows.columnIndex(QStringLiteral("LastName"))),
+      steps(rows.columnIndex(QStringLiteral("Steps"))),
+      mvpa(rows.columnIndex(QStringLiteral("MVPA"))),
+      activeTime(rows.columnIndex(QStringLiteral("ActiveTime"))),
+      days(rows.columnIndex(QStringLiteral("Days")))
+{
+}
+
 }

@@ -26,4 +26,10 @@ inline qint64 pedometerNumber(const ResultSet& row, int column)
 // set's reading, and a bare "yyyy-MM-dd" is the day's start.
 QDateTime readTime(const ResultSet& row, int column);
 
+// The columns that the summary and physical-activity statements share, looked up by name.
+struct Totals {
+    explicit Totals(const ResultSet& rows);
+    int instructorName, gradeName, className, classId, firstName, lastName, steps, mvpa, activeTime, days;
+};
+
 }

@@ -55,6 +55,29 @@ public:
         return ReportQueryResult<Record>(std::move(records));
     }
 
+    // Runs the statement and makes each record from its row, the record's Columns (looked up on
+    // the first row) and any further constructor arguments.
+    template <typename Record, typename... Extra>
+    static ReportQueryResult<Record> runRecords(const DatabaseQueuePtr& queue, const ReportStatement& statement,
+                                                const Extra&... extra)
+    {
+        std::optional<typename Record::Columns> columns;
+        return run<Record>(queue, statement.sql, statement.arguments, [&](const ResultSet& row) {
+            if (!columns)
+                columns.emplace(row);
+            return Record(row, *columns, extra...);
+        });
+    }
+
+    // The inner statement of the summary and physical-activity reports: one row per group of
+    // innerGroupBy (student and day, or student, class and day) with that day's sums, between the
+    // chosen days and for the given roster entries. Binds the two bounds, then the roster ids.
+    static QString dailyTotals(bool withStudentNumber, const QString& innerGroupBy, const QList<QUuid>& rosterIds,
+                               const QDate& firstDay, const QDate& lastDay, WorkoutAccess access,
+                               QVariantList& arguments);
+    // The outer select's columns up to the start date, the same in both reports.
+    static QString totalsColumns(bool withStudentNumber);
+
     // Nothing on success, else the error message.
     static std::optional<QString> execute(const DatabaseQueuePtr& queue, const QString& sql,
                            const QVariantList& arguments,

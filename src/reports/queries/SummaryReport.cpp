@@ -1,46 +1,19 @@
 #include "SummaryReport.h"
 
-#include "ReportColumns.h"
 #include "ReportQuery.h"
 #include "ResultSet.h"
 
-#include <optional>
-
-// Entries without a pedometer still count, hence the outer join on Pedometer; the inner rows are
-// per student, class and day so that a student in two selected classes counts under each class.
-static const char* const summaryInnerSelect =
-    "SELECT Instructor.[InstructorId], Instructor.[InstructorName] as InstructorName, "
-    "Grade.[GradeId], Grade.[GradeName], PeClass.[PeClassId], PeClass.[PeClassName] AS ClassName, "
-    "Student.[StudentId], Student.[FirstName], Student.[LastName], Student.[StudentNumber], "
-    "Pedometer.[PedNumber], SUM(Workout.[Steps]) AS TotSteps, SUM(Workout.[MVPA]) AS TotMVPA, "
-    "SUM(Workout.[ActiveTime]) as TotActiveTime,  Date(Workout.ReadTime) AS ReadDay "
-    "FROM Instructor INNER JOIN Grade ON Instructor.[InstructorId] = Grade.InstructorId "
-    "INNER JOIN PeClass ON Grade.[GradeId] = PeClass.[GradeId] "
-    "INNER JOIN Roster ON PeClass.[PeClassId] = Roster.[PeClassId] "
-    "INNER JOIN Student ON Roster.[StudentId] = Student.[StudentId] "
-    "INNER JOIN Workout ON Roster.[RosterId] = %1Workout.[RosterId] "
-    "LEFT JOIN Pedometer ON Roster.[PedometerId] = Pedometer.[PedometerId] "
-    "WHERE Workout.[ReadTime] > ? AND Workout.[ReadTime] < ? ";
-
+// The inner rows are per student, class and day, so that a student in two selected classes counts
+// under each class.
 static const char* const summaryInnerGroup = "GROUP BY Student.StudentId, PeClass.PeClassId, ReadDay ";
-
-static const char* const summaryOuterSelect =
-    "SELECT InstructorName, InstructorId, GradeName, GradeId, ClassName, PeClassId, FirstName, "
-    "LastName, StudentId, StudentNumber, PedNumber, SUM(TotSteps) AS Steps, "
-    "Count(DISTINCT Date(ReadDay)) AS Days, SUM(TotMVPA) AS MVPA, SUM(TotActiveTime) AS ActiveTime, ";
 
 ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
                                          const QDate& firstDay, const QDate& lastDay, WorkoutAccess access)
 {
     ReportStatement statement;
-    statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
-    QString inner = QString::fromLatin1(summaryInnerSelect)
-                        .arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString());
-    inner += ReportQuery::rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds,
-                                     statement.arguments);
-    inner += QLatin1String(summaryInnerGroup);
-
-    QString sql = QString::fromLatin1(summaryOuterSelect);
+    const QString inner = ReportQuery::dailyTotals(true, QLatin1String(summaryInnerGroup), rosterIds, firstDay,
+                                                   lastDay, access, statement.arguments);
+    QString sql = ReportQuery::totalsColumns(true);
     sql += timeFrame == SummaryTimeFrameWeekly
                ? QStringLiteral("Date(ReadDay, '-7 days', 'weekday 0') AS StartDate ")
                : QStringLiteral("Date(ReadDay, 'start of month') AS StartDate ");
@@ -54,20 +27,11 @@ ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList
 }
 
 SummaryReport::Columns::Columns(const ResultSet& rows)
-    : instructorName(rows.columnIndex(QStringLiteral("InstructorName"))),
-      gradeName(rows.columnIndex(QStringLiteral("GradeName"))),
-      className(rows.columnIndex(QStringLiteral("ClassName"))),
-      classId(rows.columnIndex(QStringLiteral("PeClassId"))),
-      firstName(rows.columnIndex(QStringLiteral("FirstName"))),
-      lastName(rows.columnIndex(QStringLiteral("LastName"))),
+    : Totals(rows),
       studentNumber(rows.columnIndex(QStringLiteral("StudentNumber"))),
       studentId(rows.columnIndex(QStringLiteral("StudentId"))),
       pedNumber(rows.columnIndex(QStringLiteral("PedNumber"))),
-      startDate(rows.columnIndex(QStringLiteral("StartDate"))),
-      steps(rows.columnIndex(QStringLiteral("Steps"))),
-      mvpa(rows.columnIndex(QStringLiteral("MVPA"))),
-      activeTime(rows.columnIndex(QStringLiteral("ActiveTime"))),
-      days(rows.columnIndex(QStringLiteral("Days")))
+      startDate(rows.columnIndex(QStringLiteral("StartDate")))
 {
 }
 
@@ -103,14 +67,8 @@ ReportQueryResult<SummaryReport> SummaryReport::getSummaryReportForTimeFrame(
     SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds, const QDate& firstDay,
     const QDate& lastDay, const DatabaseQueuePtr& queue)
 {
-    const ReportStatement s = statement(timeFrame, rosterIds, firstDay, lastDay,
-                                        ReportQuery::workoutAccess(queue, rosterIds.size()));
-    std::optional<Columns> columns;
-    return ReportQuery::run<SummaryReport>(queue, s.sql, s.arguments, [&columns](const ResultSet& row) {
-        if (!columns)
-            columns.emplace(row);
-        return SummaryReport(row, *columns);
-    });
+    return ReportQuery::runRecords<SummaryReport>(
+        queue, statement(timeFrame, rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size())));
 }
 
 ReportQueryResult<SummaryReport> SummaryReport::getWeeklySummaryReportForRosters(

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "DatabaseQueue.h"
+#include "ReportColumns.h"
 #include "ReportQueryResult.h"
 #include "ReportStatement.h"
 
@@ -18,10 +19,9 @@ enum SummaryTimeFrame : qint64 { SummaryTimeFrameWeekly = 1, SummaryTimeFrameMon
 class SummaryReport {
 public:
     // Where the record's columns are in a result set, looked up once per statement.
-    struct Columns {
+    struct Columns : ReportColumns::Totals {
         explicit Columns(const ResultSet& rows);
-        int instructorName, gradeName, className, classId, firstName, lastName, studentNumber, studentId,
-            pedNumber, startDate, steps, mvpa, activeTime, days;
+        int studentNumber, studentId, pedNumber, startDate;
     };
 
     SummaryReport() = default;

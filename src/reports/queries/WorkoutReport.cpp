@@ -7,8 +7,6 @@
 #include "SystemLog.h"
 
 #include <exception>
-#include <optional>
-
 ReportStatement WorkoutReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
                                          const QDate& lastDay, WorkoutAccess access)
 {
@@ -40,14 +38,8 @@ ReportQueryResult<WorkoutReport> WorkoutReport::getWorkoutReportsForRosters(
     const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
     const DatabaseQueuePtr& queue)
 {
-    const ReportStatement s =
-        statement(rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size()));
-    std::optional<Columns> columns;
-    return ReportQuery::run<WorkoutReport>(queue, s.sql, s.arguments, [&](const ResultSet& row) {
-        if (!columns)
-            columns.emplace(row);
-        return WorkoutReport(row, *columns, queue);
-    });
+    return ReportQuery::runRecords<WorkoutReport>(
+        queue, statement(rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size())), queue);
 }
 
 WorkoutReport::Columns::Columns(const ResultSet& rows)
@@ -99,9 +91,8 @@ WorkoutReport::WorkoutReport(const ResultSet& row, const Columns& c, const Datab
 
 double WorkoutReport::mvpaBand(int band) const
 {
-    if (band < 80 || band > 160 || band % 10 != 0)
-        return 0;
-    return m_bands[(band - 80) / 10];
+    const int index = bandIndex(band);
+    return index < 0 ? 0 : m_bands[index];
 }
 
 qint64 WorkoutReport::stepsPerMinute() const

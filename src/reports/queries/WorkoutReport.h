@@ -21,6 +21,8 @@ class WorkoutReport {
 public:
     // The nine cadence bands MVPA80 .. MVPA160, in steps of 10.
     static constexpr int bandCount = 9;
+    // The position of band 80, 90, ..., 160 among the nine; -1 for any other value.
+    static int bandIndex(int band) { return band < 80 || band > 160 || band % 10 != 0 ? -1 : (band - 80) / 10; }
 
     // Where the record's columns are in a result set, looked up once per statement.
     struct Columns {

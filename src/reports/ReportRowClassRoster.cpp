@@ -1,7 +1,6 @@
 #include "ReportRowClassRoster.h"
 
 #include "PeClass.h"
-#include "ReportRowFields.h"
 #include "Roster.h"
 #include "Student.h"
 
@@ -26,14 +25,4 @@ ReportRowClassRoster::ReportRowClassRoster(const RosterPtr& roster)
         m_studentNumber = nonNull(student->studentNumber());
     }
     m_pedometerNumber = roster->pedometerNumber();
-}
-
-QVariant ReportRowClassRoster::value(const QString& field) const
-{
-    return ReportRowFields::read(*this, field);
-}
-
-QStringList ReportRowClassRoster::fieldNames()
-{
-    return ReportRowFields::names<ReportRowClassRoster>();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ModelTypes.h"
+#include "ReportRow.h"
 
 #include <QObject>
 #include <QString>
@@ -9,7 +10,7 @@
 #include <QVariant>
 
 // One selected roster entry of the class roster table and PDF, read by field name.
-class ReportRowClassRoster {
+class ReportRowClassRoster : public ReportRow<ReportRowClassRoster> {
     Q_GADGET
     Q_PROPERTY(QString peClassName READ peClassName CONSTANT)
     Q_PROPERTY(QString firstName READ firstName CONSTANT)
@@ -32,10 +33,6 @@ public:
     qint64 pedometerNumber() const { return m_pedometerNumber; }
     QString studentNumber() const { return m_studentNumber; }
     QUuid rosterId() const { return m_rosterId; }
-
-    // A field by its name; a null QVariant for a name the row does not have.
-    QVariant value(const QString& field) const;
-    static QStringList fieldNames();
 
 private:
     QString m_peClassName;

@@ -1,14 +1,14 @@
 #pragma once
 
 #include "PhysActReport.h"
+#include "ReportRow.h"
+#include "ReportRowStudent.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 // One student of the physical-activity table and printed report, read by field name.
-class ReportRowPhysicalActivity {
+class ReportRowPhysicalActivity : public ReportRowStudent, public ReportRow<ReportRowPhysicalActivity> {
     Q_GADGET
     Q_PROPERTY(QString instructor READ instructor CONSTANT)
     Q_PROPERTY(QString grade READ grade CONSTANT)
@@ -27,11 +27,6 @@ class ReportRowPhysicalActivity {
 public:
     explicit ReportRowPhysicalActivity(const PhysActReport& report);
 
-    QString instructor() const { return m_instructor; }
-    QString grade() const { return m_grade; }
-    QString peClass() const { return m_peClass; }
-    QString firstName() const { return m_firstName; }
-    QString lastName() const { return m_lastName; }
     QString studentName() const { return m_studentName; }
     qint64 days() const { return m_days; }
     qint64 steps() const { return m_steps; }
@@ -42,16 +37,7 @@ public:
     qint64 mvpa() const { return m_mvpa; }
     qint64 avgMvpa() const { return m_avgMvpa; }
 
-    // A field by its name; a null QVariant for a name the row does not have.
-    QVariant value(const QString& field) const;
-    static QStringList fieldNames();
-
 private:
-    QString m_instructor;
-    QString m_grade;
-    QString m_peClass;
-    QString m_firstName;
-    QString m_lastName;
     QString m_studentName;
     qint64 m_days;
     qint64 m_steps;

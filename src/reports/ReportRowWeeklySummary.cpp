@@ -1,31 +1,3 @@
 #include "ReportRowWeeklySummary.h"
 
-#include "ReportRowFields.h"
-
-ReportRowWeeklySummary::ReportRowWeeklySummary(const SummaryReport& summary)
-    : m_instructor(summary.instructorName()),
-      m_grade(summary.gradeName()),
-      m_peClass(summary.className()),
-      m_firstName(summary.firstName()),
-      m_lastName(summary.lastName()),
-      m_pedNum(summary.pedNum()),
-      m_timeRange(summary.weekOf()),
-      m_days(summary.days()),
-      m_steps(summary.steps()),
-      m_avgSteps(summary.avgSteps()),
-      m_activityTime(summary.activityTime()),
-      m_avgActivityTime(summary.avgActivityTime()),
-      m_mvpa(summary.mvpa()),
-      m_avgMvpa(summary.avgMvpa())
-{
-}
-
-QVariant ReportRowWeeklySummary::value(const QString& field) const
-{
-    return ReportRowFields::read(*this, field);
-}
-
-QStringList ReportRowWeeklySummary::fieldNames()
-{
-    return ReportRowFields::names<ReportRowWeeklySummary>();
-}
+ReportRowWeeklySummary::ReportRowWeeklySummary(const SummaryReport& summary) : ReportRowSummaryFields(summary) {}

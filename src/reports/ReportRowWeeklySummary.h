@@ -1,14 +1,13 @@
 #pragma once
 
-#include "SummaryReport.h"
+#include "ReportRow.h"
+#include "ReportRowSummaryFields.h"
 
 #include <QObject>
 #include <QString>
-#include <QStringList>
-#include <QVariant>
 
 // One line of the weekly summary table and PDF, read by field name.
-class ReportRowWeeklySummary {
+class ReportRowWeeklySummary : public ReportRowSummaryFields<qint64>, public ReportRow<ReportRowWeeklySummary> {
     Q_GADGET
     Q_PROPERTY(QString instructor READ instructor CONSTANT)
     Q_PROPERTY(QString grade READ grade CONSTANT)
@@ -27,41 +26,4 @@ class ReportRowWeeklySummary {
 
 public:
     explicit ReportRowWeeklySummary(const SummaryReport& summary);
-
-    QString instructor() const { return m_instructor; }
-    QString grade() const { return m_grade; }
-    QString peClass() const { return m_peClass; }
-    QString firstName() const { return m_firstName; }
-    QString lastName() const { return m_lastName; }
-    // -1 on a Total row and for an entry without a pedometer; shown as an empty cell.
-    qint64 pedNum() const { return m_pedNum; }
-    // The week or month start ("yyyy-MM-dd"), or "Total".
-    QString timeRange() const { return m_timeRange; }
-    qint32 days() const { return m_days; }
-    qint32 steps() const { return m_steps; }
-    qint32 avgSteps() const { return m_avgSteps; }
-    qint32 activityTime() const { return m_activityTime; }
-    qint32 avgActivityTime() const { return m_avgActivityTime; }
-    qint32 mvpa() const { return m_mvpa; }
-    qint32 avgMvpa() const { return m_avgMvpa; }
-
-    // A field by its name; a null QVariant for a name the row does not have.
-    QVariant value(const QString& field) const;
-    static QStringList fieldNames();
-
-private:
-    QString m_instructor;
-    QString m_grade;
-    QString m_peClass;
-    QString m_firstName;
-    QString m_lastName;
-    qint64 m_pedNum;
-    QString m_timeRange;
-    qint32 m_days;
-    qint32 m_steps;
-    qint32 m_avgSteps;
-    qint32 m_activityTime;
-    qint32 m_avgActivityTime;
-    qint32 m_mvpa;
-    qint32 m_avgMvpa;
 };

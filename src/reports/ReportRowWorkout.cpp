@@ -1,7 +1,6 @@
 #include "ReportRowWorkout.h"
 
 #include "DisplayValueTransformers.h"
-#include "ReportRowFields.h"
 
 #include <QLocale>
 
@@ -48,17 +47,6 @@ ReportRowWorkout::ReportRowWorkout(const WorkoutReport& workout)
 
 qint64 ReportRowWorkout::mvpaBand(int band) const
 {
-    if (band < 80 || band > 160 || band % 10 != 0)
-        return 0;
-    return m_bands[(band - 80) / 10];
-}
-
-QVariant ReportRowWorkout::value(const QString& field) const
-{
-    return ReportRowFields::read(*this, field);
-}
-
-QStringList ReportRowWorkout::fieldNames()
-{
-    return ReportRowFields::names<ReportRowWorkout>();
+    const int index = WorkoutReport::bandIndex(band);
+    return index < 0 ? 0 : m_bands[index];
 }

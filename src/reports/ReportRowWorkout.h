@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ReportRow.h"
 #include "WorkoutReport.h"
 
 #include <QDateTime>
@@ -12,7 +13,7 @@
 // One line of the workouts table and PDF, read by field name. Besides the shown fields it carries
 // its workout's id (so a row of a sorted table still finds the record to delete) and its read
 // time (so the date column sorts by date).
-class ReportRowWorkout {
+class ReportRowWorkout : public ReportRow<ReportRowWorkout> {
     Q_GADGET
     Q_PROPERTY(QString instructorName READ instructorName CONSTANT)
     Q_PROPERTY(QString classname READ classname CONSTANT)
@@ -84,10 +85,6 @@ public:
     QDate readDay() const { return m_readTime.date(); }
     // The number behind percentMVPAString, for sorting.
     double percentMVPA() const { return m_percentMVPA; }
-
-    // A field by its name; a null QVariant for a name the row does not have.
-    QVariant value(const QString& field) const;
-    static QStringList fieldNames();
 
 private:
     QString m_instructorName;

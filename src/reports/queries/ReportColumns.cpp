@@ -27,7 +27,12 @@ static QDateTime plainLocalTime(const QString& s)
     const QTime time(h, mi, se);
     if (!date.isValid() || !time.isValid())
         return QDateTime();
-    return QDateTime(date, time);
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // A wall time that the clocks skipped here (the spring daylight-saving hour, in a file recorded
+    // under another time zone) is read as the same span after midnight, so the workout keeps its day.
+    return date.startOfDay().addSecs(QTime(0, 0).secsTo(time));
 }
 
 QDateTime readTime(const ResultSet& row, int column)

@@ -12,6 +12,8 @@ private slots:
     void listsEveryWorkoutInOrder();
     void recordFields();
     void entryWithoutPedometerOrActivity();
+    void readTimeForms_data();
+    void readTimeForms();
     void stepsPerMinuteAndPercent_data();
     void stepsPerMinuteAndPercent();
     void emptyRosterSetGivesNoRows();
@@ -96,6 +98,35 @@ void TestWorkoutReport::entryWithoutPedometerOrActivity()
     const WorkoutReport& eve = result.at(3);
     QVERIFY(!eve.readTime().isValid());
     QCOMPARE(eve.pedometerID(), 15);
+}
+
+void TestWorkoutReport::readTimeForms_data()
+{
+    QTest::addColumn<QString>("stored");
+    QTest::addColumn<QDate>("day");
+    QTest::addColumn<QTime>("time");
+    QTest::newRow("stored form") << "2015-03-04 08:05:09" << QDate(2015, 3, 4) << QTime(8, 5, 9);
+    QTest::newRow("day only") << "2015-03-04" << QDate(2015, 3, 4) << QTime(0, 0);
+    // The tests run in Chicago, where 02:00 to 03:00 of 8 March 2015 did not happen.
+    QTest::newRow("hour the clocks skipped") << "2015-03-08 02:30:00" << QDate(2015, 3, 8) << QTime(3, 30);
+    QTest::newRow("unreadable") << "2015-03-05 garbage" << QDate() << QTime();
+}
+
+void TestWorkoutReport::readTimeForms()
+{
+    QFETCH(QString, stored);
+    QFETCH(QDate, day);
+    QFETCH(QTime, time);
+    ReportFixture f;
+    const QUuid grade = f.grade(f.instructor("I"), "G");
+    const QUuid roster = f.roster(f.peClass(grade, "C"), f.student("S", "T", "1"), f.pedometer(1));
+    f.workout(roster, stored, 10, 1, 1);
+    const auto result =
+        WorkoutReport::getWorkoutReportsForRosters({roster}, QDate(2015, 3, 1), QDate(2015, 3, 14), f.queue);
+    QCOMPARE(result.size(), 1);
+    QCOMPARE(result.at(0).readTime().isValid(), day.isValid());
+    QCOMPARE(result.at(0).readTime().date(), day);
+    QCOMPARE(result.at(0).readTime().time(), time);
 }
 
 void TestWorkoutReport::stepsPerMinuteAndPercent_data()

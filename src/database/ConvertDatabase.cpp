@@ -260,18 +260,7 @@ qint32 ConvertDatabase::getVersionNumber(DatabaseQueue& queue)
 
 qint32 ConvertDatabase::getVersionNumber(DatabaseConnection& db)
 {
-    ResultSetPtr rows = db.executeQuery(
-        QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='Parameters'"));
-    if (!rows || !rows->next())
-        return -1;
-    const bool hasParameters = rows->longForColumnIndex(0) == 1;
-    rows.reset();
-    if (!hasParameters)
-        return 10;
-    rows = db.executeQuery(QStringLiteral("SELECT Value FROM Parameters WHERE Name = 'Version'"));
-    if (!rows || !rows->next())
-        return -1;
-    return Convert10to20::leadingInteger(rows->stringForColumn(QStringLiteral("Value"))).value_or(0);
+    return DBContext::readVersion(db);
 }
 
 void ConvertDatabase::updateParametersToNewVersion(qint32 version, DatabaseQueue& queue)

@@ -326,6 +326,8 @@ private slots:
         QTest::newRow("no Parameters table") << QStringLiteral("CREATE TABLE user (x);") << 10;
         QTest::newRow("version row") << QStringLiteral("CREATE TABLE Parameters (Name, Value); INSERT INTO Parameters VALUES ('Version', '30');") << 30;
         QTest::newRow("no version row") << QStringLiteral("CREATE TABLE Parameters (Name, Value);") << -1;
+        QTest::newRow("version with words after it") << QStringLiteral("CREATE TABLE Parameters (Name, Value); INSERT INTO Parameters VALUES ('Version', '20 (school copy)');") << 20;
+        QTest::newRow("version without a number") << QStringLiteral("CREATE TABLE Parameters (Name, Value); INSERT INTO Parameters VALUES ('Version', 'unknown');") << -1;
     }
 
     void versionIsReadAsStored()

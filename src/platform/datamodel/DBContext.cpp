@@ -4,6 +4,7 @@
 #include "SystemLog.h"
 
 #include <QFileInfo>
+#include <QRegularExpression>
 
 #include <sqlite3.h>
 
@@ -22,18 +23,19 @@ int DBContext::readVersion(DatabaseConnection& db)
 {
     ResultSetPtr rs = db.executeQuery(
         QStringLiteral("SELECT COUNT(*) FROM sqlite_master WHERE type='table' AND name='Parameters'"));
-    if (!rs)
+    if (!rs || !rs->next())
         return -1;
-    const bool hasParameters = rs->next() && rs->longForColumnIndex(0) == 1;
+    const bool hasParameters = rs->longForColumnIndex(0) == 1;
     rs.reset();
     if (!hasParameters)
         return 10;
     rs = db.executeQuery(QStringLiteral("SELECT Value FROM Parameters WHERE Name = 'Version'"));
     if (!rs || !rs->next())
         return -1;
-    bool ok = false;
-    const int version = rs->stringForColumnIndex(0).trimmed().toInt(&ok);
-    return ok ? version : -1;
+    // The text counts by its leading whole number ("31", " 31", "31 (copy)"); one without is unreadable.
+    static const QRegularExpression leadingNumber(QStringLiteral("^\\s*([+-]?[0-9]{1,9})"));
+    const QRegularExpressionMatch match = leadingNumber.match(rs->stringForColumnIndex(0));
+    return match.hasMatch() ? match.captured(1).toInt() : -1;
 }
 
 bool DBContext::hasVersion10Tables(DatabaseConnection& db)

@@ -35,8 +35,8 @@ public:
     // For tests and for building files of an older format; 0 or less returns to the current version.
     void setExpectedVersion(int version) { m_expectedVersion = version > 0 ? version : currentVersion; }
 
-    // The stored version as the conversion chain reads it: -1 when it cannot be read, 10 when
-    // there is no Parameters table, else the Version row.
+    // The stored version, as opening and the conversion chain both read it: -1 when it cannot be
+    // read, 10 when there is no Parameters table, else the Version row's leading number.
     static int readVersion(DatabaseConnection& db);
     // True when the file holds any table of the first (version 10) format.
     static bool hasVersion10Tables(DatabaseConnection& db);

@@ -47,6 +47,8 @@ private slots:
         QTest::newRow("version 30") << "30" << 2;
         QTest::newRow("version 20") << "20" << 2;
         QTest::newRow("newer version") << "32" << 3;
+        QTest::newRow("version with words after it") << "31 (copy)" << 1;
+        QTest::newRow("version without a number") << "none" << -1;
         QTest::newRow("version-10 tables") << "v10" << 2;
         QTest::newRow("sqlite without our tables") << "foreign" << -1;
         QTest::newRow("parameters without a version") << "noversion" << -1;

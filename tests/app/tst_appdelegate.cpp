@@ -33,14 +33,6 @@ QStringList messages(const ScriptedAlertPresenter& alerts)
     return out;
 }
 
-bool hasLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines)
-        if (line.contains(part))
-            return true;
-    return false;
-}
-
 } // namespace
 
 class TestAppDelegate : public QObject {
@@ -144,8 +136,7 @@ void TestAppDelegate::legacyLocationBecomesTheBookmark()
     delegate.applicationWillFinishLaunching();
     QVERIFY(!env.defaults.contains(QStringLiteral("databaseLocation")));
     QCOMPARE(delegate.getCurrentDatabaseLocation(), path);
-    QVERIFY(hasLine(env.consoleLines,
-                    QStringLiteral(": Removing Old Database Location.  Replace with Bookmark.")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral(": Removing Old Database Location.  Replace with Bookmark.")));
 
     delegate.applicationDidFinishLaunching();
     QCOMPARE(backend.calls, QStringList{"open School.db"});
@@ -293,8 +284,7 @@ void TestAppDelegate::convertedFileIsOpenedAgainAndLoaded()
              (QStringList{text("DATABASE_INVALID_DATABASE"), text("DATABASE_CONVERSION_NO_CONVERT")}));
     QCOMPARE(env.alerts.shown[1].alert.style, AlertStyle::Informational);
     QCOMPARE(env.alerts.shown[1].alert.buttons, QStringList{text("OK_BUTTON_TITLE")});
-    QVERIFY(hasLine(env.consoleLines,
-                    QStringLiteral("[AppDelegate::validateVersionFromDatabasePath]: We got a problem here fellas")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral("[AppDelegate::validateVersionFromDatabasePath]: We got a problem here fellas")));
     QCOMPARE(parts.only("tree.build").size(), 0);
     QCOMPARE(backend.databasePath(), QString());
 
@@ -422,7 +412,7 @@ void TestAppDelegate::startUpRunsItsStepsInOrder()
         "reports.startDateChanged", "dates.endOfToday", "reports.endDateChanged",
         "tree.connectOutline", "upload.updateReadersAndHubCount"};
     QCOMPARE(parts.calls, expected);
-    QVERIFY(hasLine(env.consoleLines, QStringLiteral("Varnix: Version: 1.0.0 (1)")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral("Varnix: Version: 1.0.0 (1)")));
 
     // Tab 0 holds from the first moment, but its radio reset and screen view wait for a switch.
     QCOMPARE(delegate.currentTabSelected(), 0);
@@ -430,7 +420,7 @@ void TestAppDelegate::startUpRunsItsStepsInOrder()
     QVERIFY(!parts.tree.multiple);
     QVERIFY(parts.tree.dragAndDrop);
     QVERIFY(!parts.tree.colored);
-    QVERIFY(!hasLine(env.consoleLines, QStringLiteral("AddStudentsTab")));
+    QVERIFY(!env.hasConsoleLine(QStringLiteral("AddStudentsTab")));
 }
 
 void TestAppDelegate::readerAndHubObserversUpdateTheCounts()
@@ -447,7 +437,7 @@ void TestAppDelegate::readerAndHubObserversUpdateTheCounts()
     parts.readerObserver(QStringLiteral("Reader 1"), 0);
     parts.readerObserver(QStringLiteral("Reader 1"), 1);
     QCOMPARE(parts.calls, QStringList(3, QStringLiteral("upload.updateReadersAndHubCount")));
-    QVERIFY(hasLine(env.consoleLines, QStringLiteral("Reader: Reader 1 Attached")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral("Reader: Reader 1 Attached")));
 }
 
 void TestAppDelegate::readerMonitoringFailureIsLogged()
@@ -459,7 +449,7 @@ void TestAppDelegate::readerMonitoringFailureIsLogged()
     AppDelegate delegate(parts.parts());
     delegate.applicationWillFinishLaunching();
     delegate.applicationDidFinishLaunching();
-    QVERIFY(hasLine(env.consoleLines, QStringLiteral("Varnix: Zento Reader Error")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral("Varnix: Zento Reader Error")));
     QVERIFY(parts.calls.contains("usb.addConnectionObserver"));
     QVERIFY(parts.calls.contains("tree.connectOutline"));
 }

@@ -6,18 +6,6 @@
 
 #include <QTest>
 
-namespace {
-
-bool hasLine(const QStringList& lines, const QString& part)
-{
-    for (const QString& line : lines)
-        if (line.contains(part))
-            return true;
-    return false;
-}
-
-} // namespace
-
 // The tab rules of the main window, and the start-up notice.
 class TestTabs : public QObject {
     Q_OBJECT
@@ -142,7 +130,7 @@ void TestTabs::selectedTabSetsTheProgramUp()
     QCOMPARE(parts.tree.dragAndDrop, dragAndDrop);
     QCOMPARE(int(delegate.settingsMode()), settingsMode);
     QCOMPARE(parts.calls, calls);
-    QVERIFY2(hasLine(env.consoleLines, "[AppDelegate::didSelectTab]" + view), qPrintable(view));
+    QVERIFY2(env.hasConsoleLine("[AppDelegate::didSelectTab]" + view), qPrintable(view));
 }
 
 void TestTabs::noticeAnswerIsStored_data()

@@ -31,3 +31,11 @@ QString TestEnvironment::documents() const
 {
     return QDir(m_dir.path()).filePath(QStringLiteral("Documents"));
 }
+
+bool TestEnvironment::hasConsoleLine(const QString& part) const
+{
+    for (const QString& line : consoleLines)
+        if (line.contains(part))
+            return true;
+    return false;
+}

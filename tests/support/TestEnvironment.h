@@ -26,6 +26,9 @@ public:
     QStringList consoleLines;
     QStringList systemLogLines;
 
+    // Whether a captured console line holds `part`.
+    bool hasConsoleLine(const QString& part) const;
+
 private:
     QTemporaryDir m_dir;
 };

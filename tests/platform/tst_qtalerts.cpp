@@ -1,0 +1,110 @@
+#include "QtAlertPresenter.h"
+#include "Scheduler.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QtTest>
+
+#include <functional>
+
+namespace {
+
+// Runs `step` on the alert box once its modal loop has started.
+void whenBoxIsOpen(std::function<void(QMessageBox&)> step)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [step] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            QVERIFY(box);
+            step(*box);
+        },
+        Qt::QueuedConnection);
+}
+
+QAbstractButton* buttonTitled(QMessageBox& box, const QString& title)
+{
+    for (QAbstractButton* button : box.buttons())
+        if (button->text() == title)
+            return button;
+    return nullptr;
+}
+
+} // namespace
+
+// The presenter the program shows its alerts with: answers by button order, the first button
+// the default, and the scheduler's gate held while a modal alert is open.
+class QtAlertsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void answerFollowsButtonOrder_data();
+    void answerFollowsButtonOrder();
+    void returnChoosesTheFirstButton();
+    void sheetAnswersThroughItsCallback();
+};
+
+void QtAlertsTest::answerFollowsButtonOrder_data()
+{
+    QTest::addColumn<int>("clicked");
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+    QTest::newRow("third") << 2;
+}
+
+void QtAlertsTest::answerFollowsButtonOrder()
+{
+    QFETCH(int, clicked);
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.messageText = QStringLiteral("DATABASE_INVALID_DATABASE");
+    alert.buttons = QStringList{"Convert", "Create New", "Find Other"};
+    bool heldWhileOpen = false;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        heldWhileOpen = Scheduler::shared().gate().isHeld();
+        QCOMPARE(box.buttons().size(), 3);
+        QAbstractButton* button = buttonTitled(box, alert.buttons[clicked]);
+        QVERIFY(button);
+        button->click();
+    });
+    QCOMPARE(presenter.runModal(alert), 1000 + clicked);
+    QVERIFY(heldWhileOpen);
+    QVERIFY(!Scheduler::shared().gate().isHeld());
+}
+
+void QtAlertsTest::returnChoosesTheFirstButton()
+{
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.buttons = QStringList{"Find Other", "Create New"};
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QCOMPARE(box.defaultButton(), qobject_cast<QPushButton*>(buttonTitled(box, "Find Other")));
+        QTest::keyClick(&box, Qt::Key_Return);
+    });
+    QCOMPARE(presenter.runModal(alert), 1000);
+}
+
+void QtAlertsTest::sheetAnswersThroughItsCallback()
+{
+    QtAlertPresenter presenter;
+    QWidget window;
+    AlertPresenter::setParentWindow(&window);
+    window.show();
+    Alert alert;
+    alert.buttons = QStringList{"OK", "Don't Show Again"};
+    int answer = 0;
+    presenter.beginSheet(alert, [&](int response) { answer = response; });
+    // A sheet holds nothing back.
+    QVERIFY(!Scheduler::shared().gate().isHeld());
+    auto* box = window.findChild<QMessageBox*>();
+    QVERIFY(box);
+    QAbstractButton* second = buttonTitled(*box, "Don't Show Again");
+    QVERIFY(second);
+    second->click();
+    QTRY_COMPARE(answer, 1001);
+    AlertPresenter::setParentWindow(nullptr);
+}
+
+QTEST_MAIN(QtAlertsTest)
+#include "tst_qtalerts.moc"

@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QSet>
 
 #include <cmath>
 #include <limits>
@@ -258,7 +257,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
 }
 
 std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, const QString& path,
-                                                    const QSet<QString>& hubIds, QString& error)
+                                                    const QStringList& hubIds, QString& error)
 {
     if (!value.isObject()) {
         error = QStringLiteral("%1 must be an object").arg(path);
@@ -276,7 +275,11 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     f.integer(QStringLiteral("deviceNumber"), s.deviceNumber, 0, 0xFFFFFFFFll, true);
     s.userId = s.deviceNumber;
     f.integer(QStringLiteral("frequency"), s.frequency, 0, 255);
-    f.texts(QStringLiteral("hubs"), s.hubs);
+    // A pedometer that names no hubs is heard by every hub of the scenario.
+    if (f.has(QStringLiteral("hubs")))
+        f.texts(QStringLiteral("hubs"), s.hubs);
+    else
+        s.hubs = hubIds;
     readPedometerValues(f, s);
     f.number(QStringLiteral("appearAt"), pedometer.appearAt, 0, kLongestRun);
     f.number(QStringLiteral("interval"), pedometer.interval, 0, 3600);
@@ -353,7 +356,7 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
     if (!top.ok())
         return {std::nullopt, error};
 
-    QSet<QString> hubIds;
+    QStringList hubIds; // in the order the file lists them
     int i = 0;
     for (const auto& value : root.value(QStringLiteral("hubs")).toArray()) {
         const QString path = QStringLiteral("hubs[%1]").arg(i++);
@@ -362,7 +365,7 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
             return {std::nullopt, error};
         if (hubIds.contains(hub->spec.id))
             return {std::nullopt, QStringLiteral("%1.id \"%2\" is used twice").arg(path, hub->spec.id)};
-        hubIds.insert(hub->spec.id);
+        hubIds << hub->spec.id;
         scenario.hubs << *hub;
     }
     const auto pedometers = root.value(QStringLiteral("pedometers"));

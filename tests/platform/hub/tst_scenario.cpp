@@ -17,6 +17,8 @@ private slots:
     void init();
     void cleanup();
     void exampleFileIsAScenario();
+    void pedometerHubs_data();
+    void pedometerHubs();
     void malformedScenarioRefused_data();
     void malformedScenarioRefused();
     void unusableFileGivesMessageAndNoHub_data();
@@ -63,6 +65,26 @@ void TestScenario::exampleFileIsAScenario()
     QCOMPARE(loaded.scenario->pedometers.size(), 3);
     QCOMPARE(loaded.scenario->pedometers[2].changes.size(), 2);
     QVERIFY(loaded.scenario->pedometers[2].spec.hardwareError);
+}
+
+void TestScenario::pedometerHubs_data()
+{
+    QTest::addColumn<QByteArray>("hubsField");
+    QTest::addColumn<QStringList>("heardBy");
+    QTest::newRow("not named: every hub") << QByteArray() << QStringList{"a", "b"};
+    QTest::newRow("one named") << QByteArray(R"("hubs": ["b"],)") << QStringList{"b"};
+    QTest::newRow("none") << QByteArray(R"("hubs": [],)") << QStringList{};
+}
+
+void TestScenario::pedometerHubs()
+{
+    QFETCH(QByteArray, hubsField);
+    QFETCH(QStringList, heardBy);
+    const QByteArray json = R"({"hubs":[{"id":"a","mac":"m"},{"id":"b","mac":"n"}],
+        "pedometers":[{)" + hubsField + R"("deviceNumber": 7}]})";
+    const auto parsed = HubScenario::parse(json);
+    QVERIFY2(parsed.scenario, qPrintable(parsed.error));
+    QCOMPARE(parsed.scenario->pedometers.first().spec.hubs, heardBy);
 }
 
 void TestScenario::malformedScenarioRefused_data()

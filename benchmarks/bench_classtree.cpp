@@ -1,5 +1,6 @@
 // The class tree at district size: building it after a file was opened, re-sorting it, turning
-// the upload tab's colouring on and off, and opening one class after another.
+// the upload tab's colouring on and off, opening one class after another, and importing a class
+// list into one class.
 
 #include "ClassTreeController.h"
 #include "ClassTreeHost.h"
@@ -9,6 +10,7 @@
 #include "Grade.h"
 #include "Instructor.h"
 #include "PeClass.h"
+#include "StudentWrapper.h"
 #include "UserDefaults.h"
 
 #include <benchmark/benchmark.h>
@@ -98,6 +100,23 @@ void BM_SelectClass(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SelectClass)->Unit(benchmark::kMicrosecond);
+
+// Each iteration adds a class list of 30 new students to the first class (the file grows).
+void BM_ImportClassList(benchmark::State& state)
+{
+    District& d = district();
+    QList<StudentWrapper> rows;
+    for (int i = 0; i < 30; ++i)
+        rows << StudentWrapper(QStringLiteral("Imported%1").arg(i), QStringLiteral("Row"), 2, QString(), 0, i);
+    for (auto _ : state) {
+        state.PauseTiming();
+        d.tree->selectClass(d.classes.first());
+        state.ResumeTiming();
+        d.tree->addStudentsToCurrentClass(rows);
+    }
+    state.SetItemsProcessed(state.iterations() * rows.size());
+}
+BENCHMARK(BM_ImportClassList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

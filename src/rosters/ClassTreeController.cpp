@@ -20,6 +20,7 @@
 #include "VarnixLogger.h"
 
 #include <QPointer>
+#include <QScopedValueRollback>
 
 namespace {
 
@@ -175,8 +176,10 @@ void ClassTreeController::rosterAddedToClass(const PeClassPtr& peClass, const Ro
     IndexPath path = classItem->indexPath();
     path << 0;
     m_tree.insertObject(makeNode(roster), path);
-    // An entry made elsewhere (the choose-student dialog) goes straight to its sorted place.
-    updateSort();
+    // An entry made elsewhere (the choose-student dialog) goes straight to its sorted place; the
+    // tree's own adds and moves re-sort once when they end.
+    if (!m_makingEntry)
+        updateSort();
 }
 
 void ClassTreeController::rosterRemovedFromClass(const PeClassPtr& peClass, const RosterPtr& roster)
@@ -279,6 +282,7 @@ RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<
         return nullptr;
     // The pedometer is chosen before the entry exists, so the entry cannot take its own.
     const PedometerPtr pedometer = getAvailablePedometerForClass(peClass, reserved);
+    const QScopedValueRollback<bool> making(m_makingEntry, true);
     const RosterPtr roster = m_dataModel->addStudentToClass(peClass, student);
     if (!roster)
         return nullptr;
@@ -746,6 +750,7 @@ bool ClassTreeController::moveNode(ColoredTreeNode* node, ColoredTreeNode* newPa
         if (!roster || !peClass)
             return false;
         const PeClassPtr from = roster->peClass();
+        const QScopedValueRollback<bool> making(m_makingEntry, true);
         rosterMove = RosterMove::move(roster, peClass);
         if (!rosterMove.moved) {
             RosterMove::reportFailure(from);

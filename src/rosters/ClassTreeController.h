@@ -136,5 +136,7 @@ private:
     bool m_allowsMultipleSelection = false;
     qint64 m_treeSortOrder = 1;
     ColoredTreeNode::Ptr m_lastShouldSelectClass;
+    // True while the tree itself makes or moves a roster entry.
+    bool m_makingEntry = false;
     QList<QMetaObject::Connection> m_classConnections;
 };

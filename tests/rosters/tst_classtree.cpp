@@ -257,6 +257,26 @@ private slots:
         QCOMPARE(f->selectedLabels(), QStringList{"Ann Baker"});
     }
 
+    void addingOrMovingAStudentSortsTheTreeOnce()
+    {
+        const GradePtr g = f->grade(f->instructor("T"), "G");
+        const PeClassPtr a = f->peClass(g, "PE A");
+        const PeClassPtr b = f->peClass(g, "PE B");
+        f->student(a, "Cal", "Dunn");
+        f->build();
+        f->tree->selectClass(a);
+        // A re-sort walks the whole tree; an import adds its rows one at a time.
+        QSignalSpy sorts(&f->model(), &QAbstractItemModel::layoutChanged);
+        const RosterPtr roster = f->tree->addNewStudentToCurrentPeClassWithStudent(
+            f->dataModel->newStudentNamed("Ann", "Baker", {}, 2));
+        QCOMPARE(sorts.count(), 1);
+        QCOMPARE(f->nodeOf(a)->childAt(0)->representedObjectString(), QStringLiteral("Ann Baker"));
+        sorts.clear();
+        QVERIFY(f->tree->moveNode(f->nodeOf(roster), f->nodeOf(b)));
+        QCOMPARE(sorts.count(), 1);
+        QCOMPARE(f->dump(), QStringLiteral("T+(G+(PE A(Cal Dunn),PE B+(Ann Baker)))"));
+    }
+
     void renamingFollowsTheFile_data()
     {
         QTest::addColumn<int>("level");

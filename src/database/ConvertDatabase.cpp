@@ -64,6 +64,16 @@ bool copyDatabase(DatabaseConnection& source, const QString& target, QString* er
                                                QString::fromUtf8(sqlite3_errmsg(destination.handle())));
         return false;
     }
+    // The copy takes over a write-ahead-log mode of the source; in the program's own rollback
+    // mode no connection of the steps or of the final check leaves a -wal or -shm file behind,
+    // to lie beside the converted file under a name it no longer has.
+    ResultSetPtr mode = destination.executeQuery(QStringLiteral("PRAGMA journal_mode = DELETE"));
+    const QString journalMode = mode && mode->next() ? mode->stringForColumnIndex(0) : QString();
+    mode.reset();
+    if (journalMode.compare(QLatin1String("delete"), Qt::CaseInsensitive) != 0) {
+        *error = QStringLiteral("the copy cannot leave write-ahead-log mode (%1)").arg(destination.lastErrorMessage());
+        return false;
+    }
     destination.close();
     return true;
 }
@@ -135,9 +145,11 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
     if (context.dbQueue() && sameFile(context.databasePath(), path))
         context.closeDatabase();
 
-    // Read-only: nothing of the conversion writes to the file it converts.
+    // Read-write without creating, though nothing of the conversion writes to the file it
+    // converts: only a connection that may write takes away, when it closes, the -wal and -shm
+    // files that reading a file in write-ahead-log mode makes beside it.
     DatabaseConnection source(path);
-    if (!source.openWithFlags(SQLITE_OPEN_READONLY)) {
+    if (!source.openWithFlags(SQLITE_OPEN_READWRITE)) {
         log(QStringLiteral("Varnix: Conversion failed: %1 cannot be opened: %2").arg(path, source.lastErrorMessage()));
         return ConversionResult::CouldNotOpen;
     }

@@ -267,6 +267,38 @@ private slots:
                                  .arg(hasReportLanguage ? 1 : 0)});
     }
 
+    void writeAheadLogFileLeavesNoCompanionFiles_data()
+    {
+        QTest::addColumn<int>("version");
+        QTest::newRow("version 20") << 20;
+        QTest::newRow("version 30") << 30;
+    }
+
+    void writeAheadLogFileLeavesNoCompanionFiles()
+    {
+        QFETCH(int, version);
+        if (version == 20) {
+            writeDatabase(path(), {version20Schema, version20Rows, QStringLiteral("PRAGMA journal_mode = WAL;")});
+        } else {
+            DBContext::shared().setExpectedVersion(30);
+            QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path()));
+            DBContext::shared().setExpectedVersion(0);
+            writeDatabase(path(), {QStringLiteral("PRAGMA journal_mode = WAL;")});
+        }
+        // Closed cleanly, so the log was folded into the file and removed.
+        QCOMPARE(entriesOf(m_env->documents()), QStringList{QStringLiteral("Varnix.db")});
+        const QByteArray original = fileHash(path());
+
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+
+        verifyFolders(QStringLiteral("Varnix.db1.backup"));
+        QCOMPARE(fileHash(path() + QStringLiteral("1.backup")), original);
+        QCOMPARE(column(path(), QStringLiteral("PRAGMA journal_mode")), QStringList{QStringLiteral("delete")});
+        verifyCurrentFormat(path(), version == 20 ? 1 : 0);
+        QCOMPARE(entriesOf(m_env->documents()), (QStringList{QStringLiteral("Varnix.db"), QStringLiteral("Varnix.db1.backup")}));
+    }
+
     void convertedFileKeepsThePermissionsOfTheSource()
     {
         writeDatabase(path(), {version20Schema, version20Rows});

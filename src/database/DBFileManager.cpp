@@ -48,6 +48,7 @@ void DBFileManager::createNewDatabaseFileDialogInWindow(QWidget* window)
 {
     SavePanel panel;
     panel.title = Strings::localized(QStringLiteral("CREATE_NEW_DATABASE"));
+    panel.prompt = panel.title;
     panel.requiredSuffix = QStringLiteral("db");
     const auto chosen = AlertPresenter::shared().runSavePanel(panel);
     if (!chosen || chosen->isEmpty())

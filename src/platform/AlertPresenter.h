@@ -34,6 +34,7 @@ struct OpenPanel {
 struct SavePanel {
     QString title;
     QString message;
+    QString prompt; // the confirm button's title; empty keeps the platform's
     QString directory;
     QString nameFieldValue;
     QString requiredSuffix; // "db" gives files ending in ".db"

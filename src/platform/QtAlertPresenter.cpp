@@ -127,7 +127,8 @@ std::optional<QString> QtAlertPresenter::runSavePanel(const SavePanel& panel)
     ModalScope hold(Scheduler::shared().gate());
     QFileDialog dialog(parentWindow(), panel.title, panel.directory);
     dialog.setAcceptMode(QFileDialog::AcceptSave);
-    dialog.setLabelText(QFileDialog::Accept, Strings::localized("Save"));
+    dialog.setLabelText(QFileDialog::Accept,
+                        panel.prompt.isEmpty() ? Strings::localized("Save") : panel.prompt);
     if (!panel.requiredSuffix.isEmpty()) {
         dialog.setDefaultSuffix(panel.requiredSuffix);
         dialog.setNameFilter(QStringLiteral("(*.%1)").arg(panel.requiredSuffix));

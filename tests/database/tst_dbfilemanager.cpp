@@ -156,6 +156,7 @@ void TestDBFileManager::createNewMakesAndValidatesTheFile()
     const SavePanel panel = env.alerts.savePanels.first();
     QCOMPARE(panel.requiredSuffix, QStringLiteral("db"));
     QCOMPARE(panel.title, text("CREATE_NEW_DATABASE"));
+    QCOMPARE(panel.prompt, text("CREATE_NEW_DATABASE"));
     QCOMPARE(panel.nameFieldValue, QString());
     QCOMPARE(panel.directory, QString());
     QCOMPARE(backend.calls, QStringList{"recreate " + made});

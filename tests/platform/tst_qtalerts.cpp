@@ -3,6 +3,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -43,6 +44,7 @@ private slots:
     void answerFollowsButtonOrder();
     void returnChoosesTheFirstButton();
     void sheetAnswersThroughItsCallback();
+    void savePanelConfirmsWithItsPrompt();
 };
 
 void QtAlertsTest::answerFollowsButtonOrder_data()
@@ -104,6 +106,27 @@ void QtAlertsTest::sheetAnswersThroughItsCallback()
     second->click();
     QTRY_COMPARE(answer, 1001);
     AlertPresenter::setParentWindow(nullptr);
+}
+
+void QtAlertsTest::savePanelConfirmsWithItsPrompt()
+{
+    QtAlertPresenter presenter;
+    SavePanel panel;
+    panel.title = QStringLiteral("Create New Database");
+    panel.prompt = panel.title;
+    panel.requiredSuffix = QStringLiteral("db");
+    QString label;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            label = dialog->labelText(QFileDialog::Accept);
+            dialog->reject();
+        },
+        Qt::QueuedConnection);
+    QCOMPARE(presenter.runSavePanel(panel), std::optional<QString>());
+    QCOMPARE(label, panel.prompt);
 }
 
 QTEST_MAIN(QtAlertsTest)

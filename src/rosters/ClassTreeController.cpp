@@ -302,7 +302,9 @@ RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<
     }
     m_host->rosterSelectedInOutline(roster);
     outlineSelected(false);
-    updateSort();
+    // An import sorts once, after its last row.
+    if (!m_importing)
+        updateSort();
     return roster;
 }
 
@@ -320,12 +322,15 @@ void ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>&
         if (row.pedometerNumber() != 0)
             reserved.insert(row.pedometerNumber());
     }
-    for (const StudentWrapper& row : rows) {
-        const StudentPtr student = m_dataModel->newStudentNamed(row.firstName(), row.lastName(),
-                                                               row.studentNumber(), row.gender());
-        const RosterPtr roster = addStudent(student, reserved);
-        if (roster && row.pedometerNumber() != 0)
-            updateStudent(roster, row.pedometerNumber());
+    {
+        const QScopedValueRollback<bool> importing(m_importing, true);
+        for (const StudentWrapper& row : rows) {
+            const StudentPtr student = m_dataModel->newStudentNamed(row.firstName(), row.lastName(),
+                                                                   row.studentNumber(), row.gender());
+            const RosterPtr roster = addStudent(student, reserved);
+            if (roster && row.pedometerNumber() != 0)
+                updateStudent(roster, row.pedometerNumber());
+        }
     }
     updateSort();
     if (classItem && m_tree.indexForNode(classItem).isValid())

@@ -138,5 +138,7 @@ private:
     ColoredTreeNode::Ptr m_lastShouldSelectClass;
     // True while the tree itself makes or moves a roster entry.
     bool m_makingEntry = false;
+    // True while a class list's rows are added.
+    bool m_importing = false;
     QList<QMetaObject::Connection> m_classConnections;
 };

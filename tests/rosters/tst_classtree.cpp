@@ -471,6 +471,35 @@ private slots:
             QCOMPARE(f->scalar("SELECT COUNT(*) FROM Pedometer"), 3);
     }
 
+    void importSortsOnceWhateverItsLength_data()
+    {
+        QTest::addColumn<int>("rows");
+        QTest::newRow("one row") << 1;
+        QTest::newRow("six rows") << 6;
+    }
+
+    void importSortsOnceWhateverItsLength()
+    {
+        QFETCH(int, rows);
+        const PeClassPtr pe = f->peClass(f->grade(f->instructor("T"), "G"), "PE");
+        f->build();
+        f->tree->selectClass(pe);
+        QList<StudentWrapper> list;
+        for (int i = 0; i < rows; ++i)
+            list << StudentWrapper(QStringLiteral("S%1").arg(i), QStringLiteral("Row%1").arg(rows - i), 2,
+                                   QString(), 0, i);
+        QSignalSpy sorts(&f->model(), &QAbstractItemModel::layoutChanged);
+        f->tree->addStudentsToCurrentClass(list);
+        // Once when the rows are in, once more when the class keeps its name.
+        QCOMPARE(sorts.count(), 2);
+        QCOMPARE(f->nodeOf(pe)->childCount(), rows);
+        QCOMPARE(f->nodeOf(pe)->childAt(0)->representedObjectString(),
+                 QStringLiteral("S%1 Row1").arg(rows - 1));
+        // A student added after the import goes to its sorted place again.
+        f->tree->addNewStudentToCurrentPeClassWithStudent(f->dataModel->newStudentNamed("Z", "Row9", {}, 2));
+        QCOMPARE(f->nodeOf(pe)->childAt(rows)->representedObjectString(), QStringLiteral("Z Row9"));
+    }
+
     void aReplacedDataModelIsNeverUsed()
     {
         f->instructor("T");

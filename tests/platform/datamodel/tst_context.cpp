@@ -52,6 +52,7 @@ private slots:
         QTest::newRow("version-10 tables") << "v10" << 2;
         QTest::newRow("sqlite without our tables") << "foreign" << -1;
         QTest::newRow("parameters without a version") << "noversion" << -1;
+        QTest::newRow("damaged database") << "damaged" << -1;
         QTest::newRow("text file") << "text" << -1;
         QTest::newRow("empty file") << "empty" << -1;
         QTest::newRow("missing path") << "missing" << -1;
@@ -76,6 +77,13 @@ private slots:
             QVERIFY(out.open(QIODevice::WriteOnly));
             if (kind == QLatin1String("text"))
                 out.write("These are my class notes, not a database.\n");
+        } else if (kind == QLatin1String("damaged")) {
+            // A sound header over a schema page of noise: SQLite opens it and fails on the first read.
+            file = versioned(QStringLiteral("damaged.db"), QStringLiteral("31"));
+            QFile out(file);
+            QVERIFY(out.open(QIODevice::ReadWrite));
+            QVERIFY(out.seek(100));
+            out.write(QByteArray(4096 - 100, '\xA5'));
         } else if (kind == QLatin1String("missing")) {
             file = path(QStringLiteral("missing.db"));
         } else if (kind == QLatin1String("folder")) {
@@ -93,6 +101,10 @@ private slots:
 
         if (kind == QLatin1String("missing"))
             QVERIFY(!QFile::exists(file));
+        // The damage is named in the log, not only refused.
+        if (kind == QLatin1String("damaged"))
+            QVERIFY2(!m_env->systemLogLines.filter(QStringLiteral("malformed")).isEmpty(),
+                     qPrintable(m_env->systemLogLines.join(QLatin1Char('\n'))));
         if (expected == 1) {
             QVERIFY(DBContext::shared().dbQueue());
             QCOMPARE(DBContext::shared().databasePath(), file);

@@ -461,8 +461,12 @@ bool AppDelegate::shouldSelectTab(int index, const QString& label)
 void AppDelegate::applyTreeModes(int index)
 {
     ClassTreeLink& tree = *m_parts.tree;
-    m_shouldColorStudents = index == UploadTab;
-    tree.setShouldColorStudents(m_shouldColorStudents);
+    const bool color = index == UploadTab;
+    const bool changed = color != m_shouldColorStudents;
+    m_shouldColorStudents = color;
+    tree.setShouldColorStudents(color);
+    if (changed)
+        emit shouldColorStudentsChanged(color);
     tree.setMultipleSelection(index == ReportsTab);
     tree.setDragAndDropAllowed(index != ReportsTab);
 }

@@ -94,6 +94,8 @@ signals:
     void notificationPosted(const QString& name, const QVariantMap& userInfo);
     void databaseMenuTitleChanged(const QString& title);
     void printMenuEnabledChanged(bool enabled);
+    // Only when the value changes.
+    void shouldColorStudentsChanged(bool on);
 
 private:
     void setDatabaseMenuTitle(const QString& title);

@@ -4,6 +4,7 @@
 #include "Strings.h"
 #include "TestEnvironment.h"
 
+#include <QSignalSpy>
 #include <QTest>
 
 // The tab rules of the main window, and the start-up notice.
@@ -119,8 +120,14 @@ void TestTabs::selectedTabSetsTheProgramUp()
     delegate.didSelectTab(index == 3 ? 1 : 3);
     parts.calls.clear();
     env.consoleLines.clear();
+    const bool coloredBefore = delegate.shouldColorStudents();
+    QSignalSpy colorChanges(&delegate, &AppDelegate::shouldColorStudentsChanged);
 
     delegate.didSelectTab(index);
+    // Observers hear of the colouring only when it changes.
+    QCOMPARE(colorChanges.size(), coloredBefore != colored ? 1 : 0);
+    if (!colorChanges.isEmpty())
+        QCOMPARE(colorChanges.first().first().toBool(), colored);
     QCOMPARE(delegate.currentTabSelected(), index);
     QCOMPARE(delegate.tabIndex(), index);
     QCOMPARE(delegate.printMenuEnabled(), print);

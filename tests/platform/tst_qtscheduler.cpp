@@ -8,6 +8,8 @@ class QtSchedulerTest : public QObject {
 private slots:
     void heldTimerFiresOnceWhenGateOpens();
     void delayIsNotHeld();
+    void workMayCancelItsOwnTimer_data();
+    void workMayCancelItsOwnTimer();
 };
 
 void QtSchedulerTest::heldTimerFiresOnceWhenGateOpens()
@@ -30,6 +32,31 @@ void QtSchedulerTest::delayIsNotHeld()
     ModalScope hold(scheduler.gate());
     scheduler.after(Scheduler::Duration(5), [&] { ran = true; });
     QTRY_VERIFY(ran);
+}
+
+void QtSchedulerTest::workMayCancelItsOwnTimer_data()
+{
+    QTest::addColumn<bool>("repeats");
+    QTest::newRow("repeating timer") << true;
+    QTest::newRow("one-shot timer") << false;
+}
+
+void QtSchedulerTest::workMayCancelItsOwnTimer()
+{
+    QFETCH(bool, repeats);
+    QtScheduler scheduler;
+    int fired = 0;
+    TimerId id = 0;
+    id = scheduler.timer(Scheduler::Duration(5), [&] {
+        ++fired;
+        scheduler.cancel(id);
+        // A new timer made from the work runs as any other.
+        scheduler.after(Scheduler::Duration(1), [&] { ++fired; });
+    }, repeats);
+    QTRY_COMPARE(fired, 2);
+    QTest::qWait(50);
+    QCOMPARE(fired, 2);
+    QVERIFY(!scheduler.isActive(id));
 }
 
 QTEST_GUILESS_MAIN(QtSchedulerTest)

@@ -171,8 +171,8 @@ void ZentoReadingController::forgetDialog()
 
 void ZentoReadingController::addWorkout(const WorkoutPtr& workout)
 {
+    // Listing the workout re-sorts the class tree already.
     m_view.addWorkout(workout);
-    m_view.updateRosterView();
     forgetDialog();
 }
 

@@ -344,9 +344,12 @@ void ZentoReadingTest::dialogOkListsTheWorkout()
     QCOMPARE(dialog->comboText(ChooseStudent::ClassCombo), QStringLiteral("Swim"));
     dialog->selectItem(ChooseStudent::RosterCombo, 0);
     QVERIFY(dialog->isOKEnabled());
+    const int sortsBeforeOk = road.host.sorts;
     dialog->OKPressed();
 
     QVERIFY(!view.zento().dialog());
+    // Listing the workout re-sorts the class tree once.
+    QCOMPARE(road.host.sorts, sortsBeforeOk + 1);
     const RosterPtr chosen = swim->enumeratorOfRosters().first();
     QCOMPARE(view.workouts().size(), 1);
     QCOMPARE(view.workouts().first()->workout()->roster(), chosen);

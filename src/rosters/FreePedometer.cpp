@@ -29,6 +29,9 @@ PedometerPtr FreePedometer::forClass(const PeClassPtr& peClass, const QSet<qint6
     qint64 highest = 0;
     for (const PedometerPtr& pedometer : all) {
         const qint64 number = pedometer->pedometerNumber();
+        // A file may hold records numbered outside 1 ... maximum; no reader can read such a one.
+        if (number < 1 || number > Pedometer::maximumPedometerNumber)
+            continue;
         highest = std::max(highest, number);
         if (!used.contains(number) && !reserved.contains(number))
             return pedometer;

@@ -410,6 +410,8 @@ private slots:
         QTest::newRow("another class's pedometer is free here") << L{4} << L{} << L{4} << L{} << qint64(4);
         QTest::newRow("all used: highest + 1") << L{1, 5} << L{1, 5} << L{} << L{} << qint64(6);
         QTest::newRow("reserved numbers are skipped") << L{1, 2} << L{1} << L{} << L{2, 3} << qint64(4);
+        QTest::newRow("a number no pedometer can have is never handed out") << L{-1, 0, 3} << L{} << L{} << L{} << qint64(3);
+        QTest::newRow("nor counted as the highest") << L{0, 250000} << L{} << L{} << L{} << qint64(2);
         QTest::newRow("past the maximum: lowest free from 1")
             << L{1, 199999} << L{1, 199999} << L{} << L{} << qint64(2);
     }
@@ -424,8 +426,14 @@ private slots:
         const GradePtr g = f->grade(f->instructor("T"), "G");
         const PeClassPtr pe = f->peClass(g, "PE");
         const PeClassPtr other = f->peClass(g, "Other");
-        for (qint64 number : existing)
-            QVERIFY(Pedometer::getWithPedometerNumber(number, QString(), f->queue()));
+        for (qint64 number : existing) {
+            // An older or foreign file may hold numbers the program never makes.
+            if (number < 1 || number > Pedometer::maximumPedometerNumber)
+                QVERIFY(f->execute(QStringLiteral("INSERT INTO Pedometer (PedometerId, PedNumber) "
+                                                  "VALUES (randomblob(16), %1)").arg(number)));
+            else
+                QVERIFY(Pedometer::getWithPedometerNumber(number, QString(), f->queue()));
+        }
         for (qint64 number : usedInClass)
             f->student(pe, "S", QString::number(number), number);
         for (qint64 number : usedElsewhere)

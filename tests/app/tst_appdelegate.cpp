@@ -59,6 +59,7 @@ private slots:
     void oldIntroductionIsReplaced();
     void onlyTheFirstOpenedFileIsValidated();
     void terminationClosesTheDatabase();
+    void createNewOverTheOpenFileClosesItFirst_data();
     void createNewOverTheOpenFileClosesItFirst();
     void versionStringKeepsMajorAndMinor_data();
     void versionStringKeepsMajorAndMinor();
@@ -570,23 +571,33 @@ void TestAppDelegate::terminationClosesTheDatabase()
     QVERIFY(parts.calls.contains("tree.clear"));
 }
 
+void TestAppDelegate::createNewOverTheOpenFileClosesItFirst_data()
+{
+    QTest::addColumn<QString>("chosen");
+    QTest::newRow("the open file") << QStringLiteral("Open.db");
+    QTest::newRow("a link to the open file") << QStringLiteral("Link.db");
+}
+
 void TestAppDelegate::createNewOverTheOpenFileClosesItFirst()
 {
+    QFETCH(QString, chosen);
     TestEnvironment env;
     FakeDatabaseBackend backend;
     RecordingParts parts;
     AppDelegate delegate(parts.parts());
     const QString path = env.root() + QStringLiteral("/Open.db");
     QVERIFY(FakeDatabaseBackend::writeFile(path, "current"));
+    QVERIFY(QFile::link(path, env.root() + QStringLiteral("/Link.db")));
     delegate.validateVersionFromDatabasePath(path);
     parts.calls.clear();
 
-    env.alerts.answerPanel(path);
+    env.alerts.answerPanel(env.root() + QLatin1Char('/') + chosen);
     DBFileManager::createNewDatabaseFileDialogInWindow(nullptr);
-    QCOMPARE(backend.calls.mid(1), (QStringList{"close", "recreate Open.db", "open Open.db"}));
+    QCOMPARE(backend.calls.mid(1),
+             (QStringList{"close", "recreate " + chosen, "open " + chosen}));
     QCOMPARE(parts.calls.first(), QStringLiteral("tree.clear"));
     QCOMPARE(parts.only("tree.build").size(), 1);
-    QCOMPARE(delegate.databaseMenuTitle(), QStringLiteral("Current Database: Open.db"));
+    QCOMPARE(delegate.databaseMenuTitle(), "Current Database: " + chosen);
 }
 
 void TestAppDelegate::versionStringKeepsMajorAndMinor_data()

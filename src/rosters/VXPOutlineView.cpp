@@ -8,6 +8,7 @@
 #include "UserDefaults.h"
 
 #include <QContextMenuEvent>
+#include <QCursor>
 #include <QDrag>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -16,6 +17,7 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QPainter>
 
 namespace {
 const QString kSortOrderKey = QStringLiteral("kDefaultStortOrderUserDefaults");
@@ -255,6 +257,12 @@ void VXPOutlineView::startDrag(Qt::DropActions)
     OutlineViewDragController& drag = m_controller->dragController();
     auto* session = new QDrag(this);
     session->setMimeData(drag.draggingSessionWillBegin(items));
+    // The dragged row goes with the pointer, as it looked where it was picked up.
+    const QRect shown = visualRect(tree.indexForNode(items.first().get())).intersected(viewport()->rect());
+    if (!shown.isEmpty()) {
+        session->setPixmap(viewport()->grab(shown));
+        session->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - shown.topLeft());
+    }
     session->exec(Qt::MoveAction, Qt::MoveAction);
     if (m_controller)
         m_controller->dragController().draggingSessionEnded();
@@ -275,16 +283,48 @@ void VXPOutlineView::dragMoveEvent(QDragMoveEvent* event)
 {
     QTreeView::dragMoveEvent(event); // auto-scroll and the drop indicator
     const QPoint pos = event->position().toPoint();
-    if (m_controller && m_controller->dragController().validateDrop(event->mimeData(), proposedParentAt(pos))) {
+    ColoredTreeNode* target = proposedParentAt(pos);
+    if (m_controller && m_controller->dragController().validateDrop(event->mimeData(), target)) {
+        setDropTarget(m_controller->treeController().indexForNode(target));
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
     }
+    setDropTarget({});
     event->ignore();
+}
+
+void VXPOutlineView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    setDropTarget({});
+    QTreeView::dragLeaveEvent(event);
+}
+
+void VXPOutlineView::setDropTarget(const QModelIndex& index)
+{
+    if (m_dropTarget == index)
+        return;
+    m_dropTarget = index;
+    viewport()->update();
+}
+
+void VXPOutlineView::paintEvent(QPaintEvent* event)
+{
+    QTreeView::paintEvent(event);
+    if (!m_dropTarget.isValid())
+        return;
+    // The model says no to every drop (the tree decides), so Qt draws no indicator of its own.
+    QRect row = visualRect(m_dropTarget);
+    row.setLeft(0);
+    row.setRight(viewport()->width() - 1);
+    QPainter painter(viewport());
+    painter.setPen(QPen(palette().color(QPalette::Highlight), 2));
+    painter.drawRoundedRect(row.adjusted(1, 1, -1, -1), 3, 3);
 }
 
 void VXPOutlineView::dropEvent(QDropEvent* event)
 {
+    setDropTarget({});
     const QPoint pos = event->position().toPoint();
     ColoredTreeNode* target = proposedParentAt(pos);
     bool moved = false;

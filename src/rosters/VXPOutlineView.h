@@ -27,6 +27,8 @@ public:
 
     // The row a drop at `pos` would go into; nullptr for the top level.
     ColoredTreeNode* proposedParentAt(const QPoint& pos) const;
+    // The row the drag now over the view would be dropped into, outlined; invalid when none.
+    QModelIndex dropTarget() const { return m_dropTarget; }
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -37,7 +39,9 @@ protected:
     void startDrag(Qt::DropActions supportedActions) override;
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
 
 private:
     void followExpansion(const QModelIndex& index, bool expanded);
@@ -46,10 +50,12 @@ private:
     void userExpanded(const QModelIndex& index);
     void userCollapsed(const QModelIndex& index);
     void applyStoredSortOrder();
+    void setDropTarget(const QModelIndex& index);
 
     QPointer<ClassTreeController> m_controller;
     QMenu* m_sortMenu = nullptr;
     bool m_syncing = false;
     mutable bool m_pressRefused = false;
     bool m_pressOnRow = false;
+    QPersistentModelIndex m_dropTarget;
 };

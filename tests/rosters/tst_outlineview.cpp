@@ -114,6 +114,28 @@ private slots:
         QVERIFY(!view->isExpanded(indexOf(a)));
     }
 
+    void theClassADragWouldGoIntoIsOutlined()
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centerOf(a));
+        std::unique_ptr<QMimeData> data(f->tree->dragController().draggingSessionWillBegin(
+            {f->model().sharedNode(f->nodeOf(ann))}));
+        QDragEnterEvent enter(centerOf(b), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &enter);
+        QDragMoveEvent overB(centerOf(b), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &overB);
+        QCOMPARE(view->dropTarget(), indexOf(b));
+        // Over the student's own class nothing would happen, so nothing is outlined.
+        QDragMoveEvent overA(centerOf(a), Qt::MoveAction, data.get(), Qt::LeftButton, Qt::NoModifier);
+        QCoreApplication::sendEvent(view->viewport(), &overA);
+        QVERIFY(!view->dropTarget().isValid());
+        QCoreApplication::sendEvent(view->viewport(), &overB);
+        QDragLeaveEvent leave;
+        QCoreApplication::sendEvent(view->viewport(), &leave);
+        QVERIFY(!view->dropTarget().isValid());
+        f->tree->dragController().draggingSessionEnded();
+        QCOMPARE(ann->peClass(), a);
+    }
+
     void dataFromElsewhereIsNotDropped()
     {
         QMimeData foreign;

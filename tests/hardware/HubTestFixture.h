@@ -94,9 +94,9 @@ struct HubTestFixture {
     void advance(double s) { env.scheduler.advanceSeconds(s); }
 
     // A hub attached now and run through its set-up.
-    ZoppPtr pairedHub(HubSimulator::HubSpec spec = {})
+    ZoppPtr pairedHub(HubSimulator::HubSetup setup = {})
     {
-        auto zopp = sim().addHub(spec);
+        auto zopp = sim().addHub(setup);
         sim().attach(zopp);
         advance(1.0);
         return zopp;

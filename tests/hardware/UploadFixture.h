@@ -174,7 +174,7 @@ public:
     // Attaches one hub and runs the clock until it is paired; false when it never was.
     bool attachAndPair(ManualScheduler& clock)
     {
-        hub = simulator->addHub(HubSimulator::HubSpec{});
+        hub = simulator->addHub(HubSimulator::HubSetup{});
         simulator->attach(hub);
         for (int i = 0; i < 120 && GatewayManager::sharedManager().pairedZopps().isEmpty(); ++i)
             clock.advanceSeconds(0.25);
@@ -183,21 +183,21 @@ public:
 
     // A pedometer heard by the hub, with a complete reading of these values.
     KYTPedometerConnectionPtr addPedometer(qint64 userId, qint32 steps, double interval = 1.0,
-                                           std::function<void(HubSimulator::PedometerSpec&)> adjust = {})
+                                           std::function<void(HubSimulator::PedometerSetup&)> adjust = {})
     {
-        HubSimulator::PedometerSpec spec;
-        spec.deviceNumber = userId;
-        spec.userId = userId;
-        spec.hubs = QStringList{QStringLiteral("hub")};
-        spec.steps = steps;
-        spec.spm = 3;
-        spec.mvpa = 600 + userId;
-        spec.actTime = 1200 + userId;
-        spec.mvpa80 = 100;
-        spec.readTime = QStringLiteral("2015-03-09 08:45:00");
+        HubSimulator::PedometerSetup setup;
+        setup.deviceNumber = userId;
+        setup.userId = userId;
+        setup.hubs = QStringList{QStringLiteral("hub")};
+        setup.steps = steps;
+        setup.spm = 3;
+        setup.mvpa = 600 + userId;
+        setup.actTime = 1200 + userId;
+        setup.mvpa80 = 100;
+        setup.readTime = QStringLiteral("2015-03-09 08:45:00");
         if (adjust)
-            adjust(spec);
-        const KYTPedometerConnectionPtr connection = simulator->addPedometer(spec);
+            adjust(setup);
+        const KYTPedometerConnectionPtr connection = simulator->addPedometer(setup);
         if (interval > 0)
             simulator->startTransmitting(connection, interval, interval);
         return connection;

@@ -35,7 +35,7 @@ private slots:
     void pedometersListFollowsSensorReports();
 
 private:
-    KYTPedometerConnectionPtr pedometer(HubSimulator::PedometerSpec spec = {});
+    KYTPedometerConnectionPtr pedometer(HubSimulator::PedometerSetup setup = {});
     // Sends one packet and lets it arrive.
     void reading(const KYTPedometerConnectionPtr& connection);
     int commands(const QString& key) const { return m_f->journalWith(key).size(); }
@@ -69,11 +69,11 @@ void TestFilter::cleanup()
     m_f.reset();
 }
 
-KYTPedometerConnectionPtr TestFilter::pedometer(HubSimulator::PedometerSpec spec)
+KYTPedometerConnectionPtr TestFilter::pedometer(HubSimulator::PedometerSetup setup)
 {
-    if (spec.hubs.isEmpty())
-        spec.hubs = QStringList{QStringLiteral("hub")};
-    auto connection = m_f->sim().addPedometer(spec);
+    if (setup.hubs.isEmpty())
+        setup.hubs = QStringList{QStringLiteral("hub")};
+    auto connection = m_f->sim().addPedometer(setup);
     m_f->advance(0.01);
     return connection;
 }
@@ -99,12 +99,12 @@ void TestFilter::badRunsAreReReadThenStopped()
     QFETCH(QString, kind);
     QFETCH(bool, hardwareIssue);
     m_f->manager().setRereadZeroUserID(true);
-    HubSimulator::PedometerSpec spec;
-    spec.userId = kind == "zero" ? 0 : kind == "invalid" ? qint64(KYTPedometerInvalidUserId) : 12;
-    spec.hardwareError = kind == "hardware";
-    spec.getFailure = kind == "get";
-    spec.rssi = -4;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.userId = kind == "zero" ? 0 : kind == "invalid" ? qint64(KYTPedometerInvalidUserId) : 12;
+    setup.hardwareError = kind == "hardware";
+    setup.getFailure = kind == "get";
+    setup.rssi = -4;
+    const auto connection = pedometer(setup);
 
     QList<int> rereadsAt;
     int stoppedAt = 0;
@@ -141,9 +141,9 @@ void TestFilter::badRunsAreReReadThenStopped()
 
 void TestFilter::givenUpRecordIsPurgedAfterTwoSeconds()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.hardwareError = true;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.hardwareError = true;
+    const auto connection = pedometer(setup);
     for (int i = 0; i < 17; ++i)
         reading(connection);
     const auto record = m_f->manager().velkoArray().value(0);
@@ -168,9 +168,9 @@ void TestFilter::givenUpRecordIsPurgedAfterTwoSeconds()
 
 void TestFilter::passingReadingRestartsTheRun()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.hardwareError = true;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.hardwareError = true;
+    const auto connection = pedometer(setup);
     for (int i = 0; i < 5; ++i)
         reading(connection);
     const auto record = m_f->manager().velkoArray().first();
@@ -178,23 +178,23 @@ void TestFilter::passingReadingRestartsTheRun()
     QCOMPARE(record->badHardwareTotalRetryCount, qint64(1));
     QCOMPARE(m_f->manager().badHardwareVelkoArray().size(), 1);
 
-    m_f->sim().spec(connection).hardwareError = false;
+    m_f->sim().setup(connection).hardwareError = false;
     reading(connection);
     QCOMPARE(record->badHardwareCount, qint64(0));
     QCOMPARE(record->badHardwareTotalRetryCount, qint64(0));
     QVERIFY(m_f->manager().badHardwareVelkoArray().isEmpty());
     QCOMPARE(m_delivered.size(), 1);
 
-    m_f->sim().spec(connection).hardwareError = true;
+    m_f->sim().setup(connection).hardwareError = true;
     reading(connection);
     QCOMPARE(record->badHardwareCount, qint64(1));
 }
 
 void TestFilter::dataNotReadyIsNeverGivenUp()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.dataAvailable = false;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.dataAvailable = false;
+    const auto connection = pedometer(setup);
     QList<int> rereadsAt;
     for (int i = 1; i <= 30; ++i) {
         const int before = commands(KYTSensorCmdKeyReReadPedometerData);
@@ -210,10 +210,10 @@ void TestFilter::dataNotReadyIsNeverGivenUp()
 
 void TestFilter::busyPedometerIsDeliveredWithoutData()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.dataAvailable = std::nullopt;
-    spec.busy = true;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.dataAvailable = std::nullopt;
+    setup.busy = true;
+    const auto connection = pedometer(setup);
     reading(connection);
     QCOMPARE(m_delivered.size(), 1);
 }
@@ -231,20 +231,20 @@ void TestFilter::packetRate()
 {
     QFETCH(double, rate);
     QFETCH(int, delivered);
-    HubSimulator::PedometerSpec spec;
-    spec.packetsPerSecond = rate;
-    reading(pedometer(spec));
+    HubSimulator::PedometerSetup setup;
+    setup.packetsPerSecond = rate;
+    reading(pedometer(setup));
     QCOMPARE(m_delivered.size(), delivered);
 }
 
 void TestFilter::onlyPairedHubsCount()
 {
-    HubSimulator::HubSpec other;
+    HubSimulator::HubSetup other;
     other.id = QStringLiteral("unpaired");
     m_f->sim().addHub(other);
-    HubSimulator::PedometerSpec spec;
-    spec.hubs = {QStringLiteral("unpaired")};
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.hubs = {QStringLiteral("unpaired")};
+    const auto connection = pedometer(setup);
     reading(connection);
     QVERIFY(m_delivered.isEmpty());
     QVERIFY(m_f->manager().velkoArray().isEmpty());
@@ -258,20 +258,20 @@ void TestFilter::onlyPairedHubsCount()
 
 void TestFilter::pedometerHeardByTwoHubsIsFilteredTwice()
 {
-    HubSimulator::HubSpec second;
+    HubSimulator::HubSetup second;
     second.id = QStringLiteral("hub2");
     second.macAddress = QStringLiteral("00:1a:2b:3c:4d:99");
     m_f->pairedHub(second);
     QCOMPARE(m_f->manager().pairedZopps().size(), 2);
-    HubSimulator::PedometerSpec spec;
-    spec.hubs = {QStringLiteral("hub"), QStringLiteral("hub2")};
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.hubs = {QStringLiteral("hub"), QStringLiteral("hub2")};
+    const auto connection = pedometer(setup);
     reading(connection);
     QCOMPARE(m_delivered.size(), 2);
     QCOMPARE(m_f->manager().velkoArray().size(), 1);
 
     // Both passes count: a hardware error reaches its 4th reading after two packets.
-    m_f->sim().spec(connection).hardwareError = true;
+    m_f->sim().setup(connection).hardwareError = true;
     reading(connection);
     QCOMPARE(commands(KYTSensorCmdKeyReReadPedometerData), 0);
     reading(connection);
@@ -299,10 +299,10 @@ void TestFilter::userIdTestsFollowTheSwitch()
     QFETCH(bool, busy);
     QFETCH(int, delivered);
     m_f->manager().setRereadZeroUserID(reread);
-    HubSimulator::PedometerSpec spec;
-    spec.userId = userId;
-    spec.busy = busy;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.userId = userId;
+    setup.busy = busy;
+    const auto connection = pedometer(setup);
     reading(connection);
     QCOMPARE(m_delivered.size(), delivered);
     if (delivered)
@@ -313,20 +313,20 @@ void TestFilter::userIdTestsFollowTheSwitch()
 
 void TestFilter::missingRssiReadsAsZero()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.rssi = -9;
-    spec.rssiValid = false;
-    reading(pedometer(spec));
+    HubSimulator::PedometerSetup setup;
+    setup.rssi = -9;
+    setup.rssiValid = false;
+    reading(pedometer(setup));
     QCOMPARE(m_delivered.size(), 1);
     QCOMPARE(m_delivered.first().rssi, qint64(0));
 }
 
 void TestFilter::failedStopBeaconKeepsKindLists()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.getFailure = true;
-    spec.stopBeaconFails = true;
-    const auto connection = pedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.getFailure = true;
+    setup.stopBeaconFails = true;
+    const auto connection = pedometer(setup);
     for (int i = 0; i < 16; ++i)
         reading(connection);
     QCOMPARE(m_f->manager().badGetVelkoArray().size(), 1);

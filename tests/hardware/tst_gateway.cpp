@@ -45,13 +45,13 @@ private slots:
     void radioResetsUseTheFirstPairedHub();
 
 private:
-    HubSimulator::HubSpec usbHub(const QString& id = QStringLiteral("hub1")) const
+    HubSimulator::HubSetup usbHub(const QString& id = QStringLiteral("hub1")) const
     {
-        HubSimulator::HubSpec spec;
-        spec.id = id;
-        spec.macAddress = QStringLiteral("00:1a:2b:3c:4d:%1").arg(id.right(1).toInt(), 2, 10, QLatin1Char('0'));
-        spec.adhocSSID = QStringLiteral("SSID-%1").arg(id);
-        return spec;
+        HubSimulator::HubSetup setup;
+        setup.id = id;
+        setup.macAddress = QStringLiteral("00:1a:2b:3c:4d:%1").arg(id.right(1).toInt(), 2, 10, QLatin1Char('0'));
+        setup.adhocSSID = QStringLiteral("SSID-%1").arg(id);
+        return setup;
     }
     std::unique_ptr<HubTestFixture> m_f;
 };
@@ -97,12 +97,12 @@ void TestGateway::acceptance()
     QFETCH(QString, firmware);
     QFETCH(bool, accepted);
     QFETCH(bool, updater);
-    auto spec = usbHub();
-    spec.vendorName = vendor.isEmpty() ? QStringLiteral("") : vendor;
-    spec.hardwareType = hardwareType;
-    spec.firmwareVersion = firmware;
-    spec.acceptsControl = false;
-    const auto zopp = m_f->sim().addHub(spec);
+    auto setup = usbHub();
+    setup.vendorName = vendor.isEmpty() ? QStringLiteral("") : vendor;
+    setup.hardwareType = hardwareType;
+    setup.firmwareVersion = firmware;
+    setup.acceptsControl = false;
+    const auto zopp = m_f->sim().addHub(setup);
     m_f->sim().attach(zopp);
     m_f->advance(0.1);
 
@@ -127,10 +127,10 @@ void TestGateway::reportsWithoutVersionOpenTheUpdaterEveryThird()
 {
     QFETCH(qint64, hardwareType);
     QFETCH(int, opened);
-    auto spec = usbHub();
-    spec.firmwareVersion = QStringLiteral("0.0.0");
-    spec.hardwareType = hardwareType;
-    const auto zopp = m_f->sim().addHub(spec);
+    auto setup = usbHub();
+    setup.firmwareVersion = QStringLiteral("0.0.0");
+    setup.hardwareType = hardwareType;
+    const auto zopp = m_f->sim().addHub(setup);
     QStringList attempts;
     for (int i = 0; i < 3; ++i) {
         m_f->sim().attach(zopp);
@@ -160,9 +160,9 @@ void TestGateway::departureOfUnversionedHubRemovesNothing()
 {
     const auto paired = m_f->pairedHub(usbHub());
     QCOMPARE(m_f->manager().pairedZopps().size(), 1);
-    auto spec = usbHub(QStringLiteral("hub2"));
-    spec.firmwareVersion = QStringLiteral("0.0.0");
-    const auto unversioned = m_f->sim().addHub(spec);
+    auto setup = usbHub(QStringLiteral("hub2"));
+    setup.firmwareVersion = QStringLiteral("0.0.0");
+    const auto unversioned = m_f->sim().addHub(setup);
     int calls = 0;
     m_f->manager().addPairedZoppObserver(this, [&calls](qint64) { ++calls; });
     m_f->sim().detach(unversioned);
@@ -188,10 +188,10 @@ void TestGateway::networkHubsAreAskedForControl()
     QFETCH(QString, address);
     QFETCH(QString, status);
     QFETCH(bool, asked);
-    auto spec = usbHub();
-    spec.ipAddress = address;
-    spec.connectionStatus = status;
-    const auto zopp = m_f->sim().addHub(spec);
+    auto setup = usbHub();
+    setup.ipAddress = address;
+    setup.connectionStatus = status;
+    const auto zopp = m_f->sim().addHub(setup);
     QCOMPARE(GatewayManager::isUSBZopp(zopp), address.split('.').size() != 4);
     m_f->sim().attach(zopp);
     m_f->advance(0.01);
@@ -214,11 +214,11 @@ void TestGateway::pairingThroughTheSetUp()
     QFETCH(QList<int>, channels);
     QFETCH(int, scanMode);
     m_f->host.inSettingsMode = settingsMode;
-    auto spec = usbHub();
-    spec.channels = channels;
+    auto setup = usbHub();
+    setup.channels = channels;
     QList<qint64> counts;
     m_f->manager().addPairedZoppObserver(this, [&counts](qint64 n) { counts << n; });
-    const auto zopp = m_f->pairedHub(spec);
+    const auto zopp = m_f->pairedHub(setup);
 
     QCOMPARE(m_f->manager().pairedZopps(), (QList<ZoppPtr>{zopp}));
     QCOMPARE(counts, (QList<qint64>{1}));
@@ -245,9 +245,9 @@ void TestGateway::pairingThroughTheSetUp()
 
 void TestGateway::oldFirmwareSkipsTheRadioSetUp()
 {
-    auto spec = usbHub();
-    spec.firmwareVersion = QStringLiteral("5.4.24");
-    const auto zopp = m_f->sim().addHub(spec);
+    auto setup = usbHub();
+    setup.firmwareVersion = QStringLiteral("5.4.24");
+    const auto zopp = m_f->sim().addHub(setup);
     m_f->sim().attach(zopp);
     m_f->advance(1.0);
     // Firmware below 5.4.34 is never accepted; the set-up step itself is tried directly.
@@ -261,10 +261,10 @@ void TestGateway::oldFirmwareSkipsTheRadioSetUp()
 
 void TestGateway::radioFailuresRepeatTheSetUp()
 {
-    auto spec = usbHub();
-    spec.radioFailures = 2;
-    spec.encryptionFails = true;
-    const auto zopp = m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.radioFailures = 2;
+    setup.encryptionFails = true;
+    const auto zopp = m_f->pairedHub(setup);
     QCOMPARE(m_f->env.consoleLines.filter(QStringLiteral("Setup Error: radio 1 did not take mode 4")).size(), 2);
     QVERIFY(m_f->env.consoleLines.filter(QStringLiteral("issue disable Encryption: encryption could not be disabled")).size() == 1);
     QCOMPARE(m_f->journalWith(QStringLiteral("radio 1 configureRadioWithMode 4")).size(), 3);
@@ -294,9 +294,9 @@ void TestGateway::hubNotInControlStopsItsSetUp()
 
 void TestGateway::wrongChannelsAreRewrittenAndSent()
 {
-    auto spec = usbHub();
-    spec.channels = {57, 25};
-    const auto zopp = m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.channels = {57, 25};
+    const auto zopp = m_f->pairedHub(setup);
     QVERIFY(m_f->manager().pairedZopps().isEmpty());
     QCOMPARE(zopp->antChanArr(), (QList<int>{50, 25}));
     QCOMPARE(m_f->host.sheets.size(), 1);
@@ -317,9 +317,9 @@ void TestGateway::wrongChannelsAreRewrittenAndSent()
 
 void TestGateway::bleRadioIsSwitchedToAnt()
 {
-    auto spec = usbHub();
-    spec.radioFirmwareModes = {1, 3};
-    const auto zopp = m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.radioFirmwareModes = {1, 3};
+    const auto zopp = m_f->pairedHub(setup);
     QVERIFY(GatewayManager::isRadioFirmwareBLE(zopp->radios()[1]) || zopp->radios()[1]->firmwareMode() == 1);
     QCOMPARE(m_f->journalWith(QStringLiteral("radio 1 changeRadioFirmwareMode 1")).size(), 1);
     QVERIFY(m_f->journalWith(QStringLiteral("radio 0 changeRadioFirmwareMode")).isEmpty());
@@ -362,10 +362,10 @@ void TestGateway::settingsAlertClosesWhenItsHubRestarts()
     m_f->host.sheetIsFrontmost = frontmost;
     m_f->sim().restartGoneAfter = 100;
     m_f->sim().restartBackAfter = 1000;
-    auto spec = usbHub();
-    spec.macAddress = mac;
-    spec.channels = {57, 25};
-    const auto zopp = m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.macAddress = mac;
+    setup.channels = {57, 25};
+    const auto zopp = m_f->pairedHub(setup);
     QVERIFY(m_f->manager().hasUpdateConfigAlert());
 
     m_f->sim().detach(zopp);
@@ -387,9 +387,9 @@ void TestGateway::settingsAlertClearedWhenDismissed()
 {
     m_f->sim().restartGoneAfter = 100;
     m_f->sim().restartBackAfter = 101;
-    auto spec = usbHub();
-    spec.channels = {57, 25};
-    m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.channels = {57, 25};
+    m_f->pairedHub(setup);
     QVERIFY(m_f->manager().hasUpdateConfigAlert());
     m_f->host.dismiss();
     QVERIFY(!m_f->manager().hasUpdateConfigAlert());
@@ -406,9 +406,9 @@ void TestGateway::settingsAlertClearedAfterSixtySeconds()
 {
     m_f->sim().restartGoneAfter = 1000;
     m_f->sim().restartBackAfter = 1001;
-    auto spec = usbHub();
-    spec.channels = {57, 25};
-    m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.channels = {57, 25};
+    m_f->pairedHub(setup);
     QVERIFY(m_f->manager().hasUpdateConfigAlert());
     m_f->advance(58.0);
     QVERIFY(m_f->manager().hasUpdateConfigAlert());
@@ -421,9 +421,9 @@ void TestGateway::settingsAlertClearedAfterSixtySeconds()
 
 void TestGateway::hubWithTooFewRadiosIsRefused()
 {
-    auto spec = usbHub();
-    spec.radioFirmwareModes = {1};
-    const auto zopp = m_f->sim().addHub(spec);
+    auto setup = usbHub();
+    setup.radioFirmwareModes = {1};
+    const auto zopp = m_f->sim().addHub(setup);
     m_f->sim().attach(zopp);
     m_f->advance(1.0);
     QVERIFY(m_f->manager().allZopps().isEmpty());
@@ -499,9 +499,9 @@ void TestGateway::observerMayRemoveItselfWhileCalled()
 
 void TestGateway::notificationsCarryTheHubNameAsText()
 {
-    auto spec = usbHub();
-    spec.adhocSSID = QStringLiteral("<b>Gym & Co</b>");
-    m_f->pairedHub(spec);
+    auto setup = usbHub();
+    setup.adhocSSID = QStringLiteral("<b>Gym & Co</b>");
+    m_f->pairedHub(setup);
     QCOMPARE(m_f->notes.delivered().size(), 1);
     const auto note = m_f->notes.delivered().first();
     QCOMPARE(note.title, QStringLiteral("Quenzo HUB\u2122 <b>Gym & Co</b> connected"));

@@ -64,12 +64,12 @@ void MainRoadTest::velkoReadingsBecomeWorkouts()
 
     // Readings arrive: 2 first sends a zero user id, 4 never completes, 9 belongs to another class.
     const auto one = hub.addPedometer(1, 1100);
-    hub.addPedometer(2, 1200, 1.0, [](auto& spec) {
-        spec.userId = 0;
-        spec.recoverAfterRereads = 1;
+    hub.addPedometer(2, 1200, 1.0, [](auto& setup) {
+        setup.userId = 0;
+        setup.recoverAfterRereads = 1;
     });
     hub.addPedometer(3, 1300);
-    const auto slow = hub.addPedometer(4, 1400, 1.0, [](auto& spec) { spec.receivedData = false; });
+    const auto slow = hub.addPedometer(4, 1400, 1.0, [](auto& setup) { setup.receivedData = false; });
     hub.addPedometer(5, 1500);
     hub.addPedometer(9, 1900);
     env.scheduler.advanceSeconds(10.0);
@@ -114,7 +114,7 @@ void MainRoadTest::velkoReadingsBecomeWorkouts()
     QCOMPARE(roster(4)->workoutRecorded(), int(ReaderView::BadRead));
 
     // A complete reading that comes late is still stored.
-    hub.simulator->spec(slow).receivedData = true;
+    hub.simulator->setup(slow).receivedData = true;
     env.scheduler.advanceSeconds(1.5);
     QVERIFY(listedWorkoutOf(*view, 4));
     QCOMPARE(roster(4)->workoutRecorded(), int(ReaderView::Recorded));

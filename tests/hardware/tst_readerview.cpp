@@ -244,8 +244,8 @@ void ReaderViewTest::readingTimesOut()
     view.viewDidAppear();
 
     // An old pedometer's reading is dropped, but it starts the checks.
-    const auto old = road.hub.addPedometer(1, 100, 0, [](auto& spec) { spec.majorVersion = 255; });
-    const auto slow = road.hub.addPedometer(2, 200, 0, [](auto& spec) { spec.receivedData = false; });
+    const auto old = road.hub.addPedometer(1, 100, 0, [](auto& setup) { setup.majorVersion = 255; });
+    const auto slow = road.hub.addPedometer(2, 200, 0, [](auto& setup) { setup.receivedData = false; });
     road.env.scheduler.runDue();
     const double start = road.env.scheduler.elapsed().count() / 1000.0;
     road.hub.simulator->transmit(old);
@@ -271,7 +271,7 @@ void ReaderViewTest::readingTimesOut()
     QVERIFY(!road.status.badPedometerReads());
 
     // The reader stays, so a complete reading that comes later is still stored.
-    road.hub.simulator->spec(slow).receivedData = true;
+    road.hub.simulator->setup(slow).receivedData = true;
     road.hub.simulator->transmit(slow);
     road.env.scheduler.advanceSeconds(0.1);
     QCOMPARE(roster->workoutRecorded(), int(ReaderView::Recorded));
@@ -387,7 +387,7 @@ void ReaderViewTest::hardwareIssueMarksABadRead()
     QVERIFY(road.hub.attachAndPair(road.env.scheduler));
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.hub.addPedometer(8, 800, 1.0, [](auto& spec) { spec.hardwareError = true; });
+    road.hub.addPedometer(8, 800, 1.0, [](auto& setup) { setup.hardwareError = true; });
     // The hub manager gives up at the 17th reading with a hardware error.
     road.env.scheduler.advanceSeconds(17.5);
 

@@ -58,9 +58,9 @@ void TestVelkoReader::init()
     const auto student = Student::initWithFirstName("Ann", "Lee", "S001", Student::Female, queue);
     m_roster = Roster::initWithPeClass(peClass, student, queue);
     QVERIFY(m_roster);
-    HubSimulator::PedometerSpec spec;
-    spec.deviceNumber = 41;
-    m_connection = m_f->sim().addPedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.deviceNumber = 41;
+    m_connection = m_f->sim().addPedometer(setup);
     m_f->advance(0.01);
     m_f->sim().clearJournal();
 }

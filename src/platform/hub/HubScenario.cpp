@@ -176,7 +176,7 @@ const QStringList kPedometerValueKeys{
     QStringLiteral("recoverAfterRereads"), QStringLiteral("answersReread"),
     QStringLiteral("stopBeaconFails"), QStringLiteral("failsCommands")};
 
-void readPedometerValues(Fields& f, HubSimulator::PedometerSpec& s)
+void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
 {
     constexpr qint64 i32max = std::numeric_limits<qint32>::max();
     constexpr qint64 i32min = std::numeric_limits<qint32>::min();
@@ -233,7 +233,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
                 QStringLiteral("acceptsControl"), QStringLiteral("attachAt"),
                 QStringLiteral("detachAt"), QStringLiteral("distressAt")});
     HubScenario::Hub hub;
-    auto& s = hub.spec;
+    auto& s = hub.setup;
     f.text(QStringLiteral("id"), s.id, true);
     f.text(QStringLiteral("name"), s.name);
     f.text(QStringLiteral("vendor"), s.vendorName);
@@ -271,7 +271,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
             << QStringLiteral("changes") << QStringLiteral("distressAt");
     f.onlyKeys(allowed);
     HubScenario::Pedometer pedometer;
-    auto& s = pedometer.spec;
+    auto& s = pedometer.setup;
     f.integer(QStringLiteral("deviceNumber"), s.deviceNumber, 0, 0xFFFFFFFFll, true);
     s.userId = s.deviceNumber;
     f.integer(QStringLiteral("frequency"), s.frequency, 0, 255);
@@ -311,7 +311,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
                 if (!fields.contains(QStringLiteral("at")))
                     c.fail(QStringLiteral("at"), QStringLiteral("is missing"));
                 c.number(QStringLiteral("at"), change.at, 0, kLongestRun);
-                HubSimulator::PedometerSpec probe = s;
+                HubSimulator::PedometerSetup probe = s;
                 readPedometerValues(c, probe);
                 if (!c.ok())
                     break;
@@ -328,11 +328,11 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
 
 } // namespace
 
-void HubScenario::Change::apply(HubSimulator::PedometerSpec& spec) const
+void HubScenario::Change::apply(HubSimulator::PedometerSetup& setup) const
 {
     QString ignored;
     Fields f(fields, QString(), ignored);
-    readPedometerValues(f, spec);
+    readPedometerValues(f, setup);
 }
 
 HubScenario::Loaded HubScenario::parse(const QByteArray& json)
@@ -363,9 +363,9 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
         auto hub = readHub(value, path, error);
         if (!hub)
             return {std::nullopt, error};
-        if (hubIds.contains(hub->spec.id))
-            return {std::nullopt, QStringLiteral("%1.id \"%2\" is used twice").arg(path, hub->spec.id)};
-        hubIds << hub->spec.id;
+        if (hubIds.contains(hub->setup.id))
+            return {std::nullopt, QStringLiteral("%1.id \"%2\" is used twice").arg(path, hub->setup.id)};
+        hubIds << hub->setup.id;
         scenario.hubs << *hub;
     }
     const auto pedometers = root.value(QStringLiteral("pedometers"));

@@ -14,7 +14,7 @@
 class HubScenario {
 public:
     struct Hub {
-        HubSimulator::HubSpec spec;
+        HubSimulator::HubSetup setup;
         std::optional<double> attachAt = 1.0;
         std::optional<double> detachAt;
         std::optional<double> distressAt; // reports state 254
@@ -23,10 +23,10 @@ public:
     struct Change {
         double at = 0;
         QJsonObject fields; // already checked
-        void apply(HubSimulator::PedometerSpec& spec) const;
+        void apply(HubSimulator::PedometerSetup& setup) const;
     };
     struct Pedometer {
-        HubSimulator::PedometerSpec spec;
+        HubSimulator::PedometerSetup setup;
         double appearAt = 0;
         double interval = 1.0; // seconds between packets; 0 sends none
         std::optional<double> leaveAt;

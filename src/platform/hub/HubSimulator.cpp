@@ -59,38 +59,38 @@ QString HubSimulator::hubName(const ZoppPtr& zopp) const
 {
     for (const auto& h : m_hubs)
         if (h.zopp == zopp)
-            return h.spec.id;
+            return h.setup.id;
     return zopp ? zopp->macAddress() : QStringLiteral("none");
 }
 
-ZoppPtr HubSimulator::addHub(const HubSpec& spec)
+ZoppPtr HubSimulator::addHub(const HubSetup& setup)
 {
     auto zopp = Zopp::create();
-    zopp->setName(spec.name);
-    zopp->setVendorName(spec.vendorName);
-    zopp->setFirmwareVersion(spec.firmwareVersion);
-    zopp->setHardwareType(spec.hardwareType);
-    zopp->setMacAddress(spec.macAddress);
-    zopp->setIpAddress(spec.ipAddress);
-    zopp->setConnectionStatus(spec.connectionStatus);
-    zopp->setAdhocSSID(spec.adhocSSID);
-    zopp->antChanArr() = spec.channels;
+    zopp->setName(setup.name);
+    zopp->setVendorName(setup.vendorName);
+    zopp->setFirmwareVersion(setup.firmwareVersion);
+    zopp->setHardwareType(setup.hardwareType);
+    zopp->setMacAddress(setup.macAddress);
+    zopp->setIpAddress(setup.ipAddress);
+    zopp->setConnectionStatus(setup.connectionStatus);
+    zopp->setAdhocSSID(setup.adhocSSID);
+    zopp->antChanArr() = setup.channels;
     auto radios = zopp->radios();
     // A scenario may describe a faulty hub with fewer radios than the usual two.
-    const int radioCount = int(spec.radioFirmwareModes.size());
+    const int radioCount = int(setup.radioFirmwareModes.size());
     while (radios.size() > radioCount)
         radios.removeLast();
     for (int i = 0; i < radios.size(); ++i)
-        radios[i]->setFirmwareMode(spec.radioFirmwareModes.value(i, ZoppRadioFirmwareAnt));
+        radios[i]->setFirmwareMode(setup.radioFirmwareModes.value(i, ZoppRadioFirmwareAnt));
     zopp->setRadios(radios);
-    m_hubs.push_back(Hub{spec, zopp, spec.radioFailures, 0});
+    m_hubs.push_back(Hub{setup, zopp, setup.radioFailures, 0});
     return zopp;
 }
 
 ZoppPtr HubSimulator::hub(const QString& id) const
 {
     for (const auto& h : m_hubs)
-        if (h.spec.id == id)
+        if (h.setup.id == id)
             return h.zopp;
     return nullptr;
 }
@@ -104,58 +104,58 @@ void HubSimulator::reportState(const ZoppPtr& zopp, qint64 state, double delay)
     });
 }
 
-KYTPedometerConnectionPtr HubSimulator::addPedometer(const PedometerSpec& spec, double delay)
+KYTPedometerConnectionPtr HubSimulator::addPedometer(const PedometerSetup& setup, double delay)
 {
     auto connection = std::make_shared<KYTPedometerConnection>();
-    connection->setDeviceNumber(spec.deviceNumber);
-    connection->setFrequency(spec.frequency);
-    connection->setDeviceIDString(QString::number(spec.deviceNumber));
-    connection->setRssi(spec.rssi);
-    m_pedometers.push_back(Pedometer{spec, connection, 0, false, 0});
+    connection->setDeviceNumber(setup.deviceNumber);
+    connection->setFrequency(setup.frequency);
+    connection->setDeviceIDString(QString::number(setup.deviceNumber));
+    connection->setRssi(setup.rssi);
+    m_pedometers.push_back(Pedometer{setup, connection, 0, false, 0});
     post(delay, [this, connection] {
         m_connector.reportSensorState(connection, KYTSensorStateAdded);
     });
     return connection;
 }
 
-HubSimulator::PedometerSpec& HubSimulator::spec(const KYTPedometerConnectionPtr& connection)
+HubSimulator::PedometerSetup& HubSimulator::setup(const KYTPedometerConnectionPtr& connection)
 {
     auto* p = pedometerOf(connection.get());
     Q_ASSERT(p);
-    return p->spec;
+    return p->setup;
 }
 
-KYTPedometerDataPtr HubSimulator::packetOf(const PedometerSpec& spec) const
+KYTPedometerDataPtr HubSimulator::packetOf(const PedometerSetup& setup) const
 {
     auto data = std::make_shared<KYTPedometerData>();
-    data->setParameter(KYTSensorDataParameterKeyRSSI, spec.rssi, spec.rssiValid);
-    data->setParameter(KYTSensorDataParameterKeyUserId, spec.userId, spec.userIdValid);
-    if (spec.dataAvailable)
-        data->setParameter(KYTSensorDataParameterKeyDataAvailable, *spec.dataAvailable);
-    data->setParameter(KYTSensorDataParameterKeyHardwareError, spec.hardwareError);
-    data->setParameter(KYTSensorDataParameterKeyGetFailure, spec.getFailure);
-    data->setParameter(KYTSensorDataParameterKeyNoStepsRecorded, spec.noSteps);
-    if (spec.receivedData)
-        data->setParameter(KYTSensorDataParameterKeyPedometerReceivedData, *spec.receivedData);
-    data->setParameter(KYTSensorDataParameterKeyPedometerBusy, spec.busy);
-    data->majorVersion = spec.majorVersion;
-    data->tag = spec.tag;
-    data->spm = spec.spm;
-    data->commonData = spec.commonData;
-    data->readTime = spec.readTime;
-    data->steps = spec.steps;
-    data->mvpa = spec.mvpa;
-    data->actTime = spec.actTime;
-    data->mvpa60 = spec.mvpa60;
-    data->mvpa80 = spec.mvpa80;
-    data->mvpa90 = spec.mvpa90;
-    data->mvpa100 = spec.mvpa100;
-    data->mvpa110 = spec.mvpa110;
-    data->mvpa120 = spec.mvpa120;
-    data->mvpa130 = spec.mvpa130;
-    data->mvpa140 = spec.mvpa140;
-    data->mvpa150 = spec.mvpa150;
-    data->mvpa160 = spec.mvpa160;
+    data->setParameter(KYTSensorDataParameterKeyRSSI, setup.rssi, setup.rssiValid);
+    data->setParameter(KYTSensorDataParameterKeyUserId, setup.userId, setup.userIdValid);
+    if (setup.dataAvailable)
+        data->setParameter(KYTSensorDataParameterKeyDataAvailable, *setup.dataAvailable);
+    data->setParameter(KYTSensorDataParameterKeyHardwareError, setup.hardwareError);
+    data->setParameter(KYTSensorDataParameterKeyGetFailure, setup.getFailure);
+    data->setParameter(KYTSensorDataParameterKeyNoStepsRecorded, setup.noSteps);
+    if (setup.receivedData)
+        data->setParameter(KYTSensorDataParameterKeyPedometerReceivedData, *setup.receivedData);
+    data->setParameter(KYTSensorDataParameterKeyPedometerBusy, setup.busy);
+    data->majorVersion = setup.majorVersion;
+    data->tag = setup.tag;
+    data->spm = setup.spm;
+    data->commonData = setup.commonData;
+    data->readTime = setup.readTime;
+    data->steps = setup.steps;
+    data->mvpa = setup.mvpa;
+    data->actTime = setup.actTime;
+    data->mvpa60 = setup.mvpa60;
+    data->mvpa80 = setup.mvpa80;
+    data->mvpa90 = setup.mvpa90;
+    data->mvpa100 = setup.mvpa100;
+    data->mvpa110 = setup.mvpa110;
+    data->mvpa120 = setup.mvpa120;
+    data->mvpa130 = setup.mvpa130;
+    data->mvpa140 = setup.mvpa140;
+    data->mvpa150 = setup.mvpa150;
+    data->mvpa160 = setup.mvpa160;
     return data;
 }
 
@@ -165,16 +165,16 @@ void HubSimulator::transmit(const KYTPedometerConnectionPtr& connection, double 
         auto* p = pedometerOf(connection.get());
         if (!p || !connection->isValid())
             return;
-        const auto& spec = p->spec;
+        const auto& setup = p->setup;
         QList<KYTSignalEvent> events;
-        for (const auto& id : spec.hubs)
+        for (const auto& id : setup.hubs)
             if (auto zopp = hub(id))
-                events << KYTSignalEvent{zopp, spec.rssi};
+                events << KYTSignalEvent{zopp, setup.rssi};
         connection->setSignalEvents(events);
-        connection->setBusy(spec.busy);
-        connection->setPktPerSec(spec.packetsPerSecond);
-        connection->setRssi(spec.rssi);
-        auto packet = packetOf(spec);
+        connection->setBusy(setup.busy);
+        connection->setPktPerSec(setup.packetsPerSecond);
+        connection->setRssi(setup.rssi);
+        auto packet = packetOf(setup);
         connection->setData(packet);
         connection->deliverData(packet);
     });
@@ -238,7 +238,7 @@ void HubSimulator::distress(const KYTPedometerConnectionPtr& connection, double 
 void HubSimulator::play(const HubScenario& scenario)
 {
     for (const auto& h : scenario.hubs) {
-        auto zopp = addHub(h.spec);
+        auto zopp = addHub(h.setup);
         if (h.attachAt)
             attach(zopp, *h.attachAt);
         if (h.detachAt)
@@ -247,13 +247,13 @@ void HubSimulator::play(const HubScenario& scenario)
             reportState(zopp, KYTZoppStateDistress, *h.distressAt);
     }
     for (const auto& p : scenario.pedometers) {
-        auto connection = addPedometer(p.spec, p.appearAt);
+        auto connection = addPedometer(p.setup, p.appearAt);
         if (p.interval > 0)
             startTransmitting(connection, p.interval, p.appearAt + responseDelay);
         for (const auto& change : p.changes) {
             post(change.at, [this, connection, change] {
                 if (auto* ped = pedometerOf(connection.get()))
-                    change.apply(ped->spec);
+                    change.apply(ped->setup);
             });
         }
         if (p.distressAt)
@@ -301,7 +301,7 @@ void HubSimulator::removeAllInactiveSensors()
 void HubSimulator::startControl(const ZoppPtr& zopp)
 {
     auto* h = hubOf(zopp);
-    if (!h || !h->spec.acceptsControl)
+    if (!h || !h->setup.acceptsControl)
         return;
     const KYTZoppControlConfig config{m_nextToken++};
     post(responseDelay, [zopp, config] {
@@ -333,7 +333,7 @@ void HubSimulator::disableEncryption(const ZoppPtr& zopp, EncryptionCompletion c
 {
     record(QStringLiteral("%1 disableEncryption").arg(hubName(zopp)));
     auto* h = hubOf(zopp);
-    const bool fails = h && h->spec.encryptionFails;
+    const bool fails = h && h->setup.encryptionFails;
     post(responseDelay, [zopp, fails, completion] {
         if (completion)
             completion(zopp, !fails,
@@ -453,24 +453,24 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
     KYTError error;
     if (key == KYTSensorCmdKeyReReadPedometerData) {
         ++p->rereads;
-        if (p->spec.recoverAfterRereads >= 0 && p->rereads >= p->spec.recoverAfterRereads) {
-            p->spec.hardwareError = false;
-            p->spec.getFailure = false;
-            p->spec.dataAvailable = true;
-            if (p->spec.userId == 0)
-                p->spec.userId = p->spec.deviceNumber;
+        if (p->setup.recoverAfterRereads >= 0 && p->rereads >= p->setup.recoverAfterRereads) {
+            p->setup.hardwareError = false;
+            p->setup.getFailure = false;
+            p->setup.dataAvailable = true;
+            if (p->setup.userId == 0)
+                p->setup.userId = p->setup.deviceNumber;
         }
-        if (p->spec.answersReread)
+        if (p->setup.answersReread)
             transmit(connection, responseDelay);
     } else if (key == KYTSensorCmdKeyStopBeaconing) {
-        if (p->spec.stopBeaconFails)
+        if (p->setup.stopBeaconFails)
             error = QStringLiteral("stop-beacon not acknowledged");
         else
             stopTransmitting(connection);
-    } else if (p->spec.failsCommands) {
+    } else if (p->setup.failsCommands) {
         error = QStringLiteral("command %1 not acknowledged").arg(key);
     } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
-        p->spec.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
+        p->setup.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
     }
     if (!completion)
         return;

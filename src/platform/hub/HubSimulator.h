@@ -19,7 +19,7 @@ class HubScenario;
 // clock's time, so two runs of the same scenario can be compared line by line.
 class HubSimulator final : public KYTHubBackend {
 public:
-    struct HubSpec {
+    struct HubSetup {
         QString id = QStringLiteral("hub");
         QString name = QStringLiteral("Quenzo HUB");
         QString vendorName = QStringLiteral("QuenzoSport");
@@ -37,7 +37,7 @@ public:
         bool acceptsControl = true;
     };
 
-    struct PedometerSpec {
+    struct PedometerSetup {
         qint64 deviceNumber = 1;
         qint64 frequency = 57;
         qint64 userId = 1;
@@ -82,15 +82,15 @@ public:
     double restartBackAfter = 3.0;
 
     // Hubs.
-    ZoppPtr addHub(const HubSpec& spec);
+    ZoppPtr addHub(const HubSetup& setup);
     ZoppPtr hub(const QString& id) const;
     void attach(const ZoppPtr& zopp, double delay = 0) { reportState(zopp, KYTZoppStateConnected, delay); }
     void detach(const ZoppPtr& zopp, double delay = 0) { reportState(zopp, KYTZoppStateGone, delay); }
     void reportState(const ZoppPtr& zopp, qint64 state, double delay = 0);
 
     // Pedometers: added ones are announced (sensor state 1).
-    KYTPedometerConnectionPtr addPedometer(const PedometerSpec& spec, double delay = 0);
-    PedometerSpec& spec(const KYTPedometerConnectionPtr& connection);
+    KYTPedometerConnectionPtr addPedometer(const PedometerSetup& setup, double delay = 0);
+    PedometerSetup& setup(const KYTPedometerConnectionPtr& connection);
     // One packet from the pedometer's current values.
     void transmit(const KYTPedometerConnectionPtr& connection, double delay = 0);
     // A packet every `interval` seconds until stopped or told to stop beaconing.
@@ -133,13 +133,13 @@ public:
 
 private:
     struct Hub {
-        HubSpec spec;
+        HubSetup setup;
         ZoppPtr zopp;
         int radioFailuresLeft = 0;
         quint64 configToken = 0;
     };
     struct Pedometer {
-        PedometerSpec spec;
+        PedometerSetup setup;
         KYTPedometerConnectionPtr connection;
         int rereads = 0;
         bool transmitting = false;
@@ -153,7 +153,7 @@ private:
     QString hubName(const ZoppPtr& zopp) const;
     void startControl(const ZoppPtr& zopp);
     void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
-    KYTPedometerDataPtr packetOf(const PedometerSpec& spec) const;
+    KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
 
     KYTHardwareConnector& m_connector;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -61,10 +61,10 @@ void TestScenario::exampleFileIsAScenario()
     const auto loaded = HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/example.json"));
     QVERIFY2(loaded.scenario, qPrintable(loaded.error));
     QCOMPARE(loaded.scenario->hubs.size(), 1);
-    QCOMPARE(loaded.scenario->hubs[0].spec.channels, (QList<int>{57, 25}));
+    QCOMPARE(loaded.scenario->hubs[0].setup.channels, (QList<int>{57, 25}));
     QCOMPARE(loaded.scenario->pedometers.size(), 3);
     QCOMPARE(loaded.scenario->pedometers[2].changes.size(), 2);
-    QVERIFY(loaded.scenario->pedometers[2].spec.hardwareError);
+    QVERIFY(loaded.scenario->pedometers[2].setup.hardwareError);
 }
 
 void TestScenario::pedometerHubs_data()
@@ -84,7 +84,7 @@ void TestScenario::pedometerHubs()
         "pedometers":[{)" + hubsField + R"("deviceNumber": 7}]})";
     const auto parsed = HubScenario::parse(json);
     QVERIFY2(parsed.scenario, qPrintable(parsed.error));
-    QCOMPARE(parsed.scenario->pedometers.first().spec.hubs, heardBy);
+    QCOMPARE(parsed.scenario->pedometers.first().setup.hubs, heardBy);
 }
 
 void TestScenario::malformedScenarioRefused_data()
@@ -194,10 +194,10 @@ void TestScenario::changesApplyFromTheirMoment()
     simulator.play(*loaded.scenario);
     m_env->scheduler.advanceSeconds(1.0);
     QVERIFY(added);
-    QCOMPARE(simulator.spec(added).hardwareError, false);
+    QCOMPARE(simulator.setup(added).hardwareError, false);
     m_env->scheduler.advanceSeconds(4.0);
-    QCOMPARE(simulator.spec(added).hardwareError, true);
-    QCOMPARE(simulator.spec(added).steps, 12);
+    QCOMPARE(simulator.setup(added).hardwareError, true);
+    QCOMPARE(simulator.setup(added).steps, 12);
     QCOMPARE(added->deviceNumber(), qint64(7));
 }
 
@@ -220,10 +220,10 @@ void TestScenario::answersWaitAtTheModalGate()
 void TestScenario::journalListsRequestsWithTheirTime()
 {
     HubSimulator simulator(KYTHardwareConnector::sharedConnector());
-    HubSimulator::HubSpec spec;
-    spec.id = QStringLiteral("net");
-    spec.ipAddress = QStringLiteral("192.168.1.10");
-    const auto zopp = simulator.addHub(spec);
+    HubSimulator::HubSetup setup;
+    setup.id = QStringLiteral("net");
+    setup.ipAddress = QStringLiteral("192.168.1.10");
+    const auto zopp = simulator.addHub(setup);
     m_env->scheduler.advanceSeconds(1.25);
     zopp->openControlSession();
     zopp->radios()[1]->configureRadioWithMode(4, nullptr, nullptr);

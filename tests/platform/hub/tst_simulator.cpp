@@ -78,9 +78,9 @@ void TestSimulator::firmwareUpdateReportsProgressAndRestarts()
     file.close();
     const auto bundle = KYTFirmwareBundle::initWithZipFile(path);
     QVERIFY(bundle);
-    HubSimulator::HubSpec spec;
-    spec.firmwareVersion = "5.4.33";
-    const auto zopp = m_sim->addHub(spec);
+    HubSimulator::HubSetup setup;
+    setup.firmwareVersion = "5.4.33";
+    const auto zopp = m_sim->addHub(setup);
     QList<qint64> statuses;
     QList<qint64> states;
     KYTHardwareConnector::sharedConnector().addZoppStateChangeObserver(
@@ -148,10 +148,10 @@ void TestSimulator::pedometerCommandsAreAnswered()
     QFETCH(QString, key);
     QFETCH(bool, fails);
     QFETCH(bool, error);
-    HubSimulator::PedometerSpec spec;
-    spec.deviceNumber = 12;
-    spec.failsCommands = fails;
-    const auto connection = m_sim->addPedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.deviceNumber = 12;
+    setup.failsCommands = fails;
+    const auto connection = m_sim->addPedometer(setup);
     int completions = 0;
     KYTError got;
     connection->sendCommand(key, {{{KYTSensorCmdValueKeySetting, 42}}},
@@ -164,7 +164,7 @@ void TestSimulator::pedometerCommandsAreAnswered()
     m_env->scheduler.advanceSeconds(0.1);
     QCOMPARE(completions, 1);
     QCOMPARE(bool(got), error);
-    QCOMPARE(m_sim->spec(connection).userId,
+    QCOMPARE(m_sim->setup(connection).userId,
              qint64(key == KYTSensorCmdKeySetUIDTagSPM && !fails ? 42 : 1));
     QCOMPARE(m_sim->journal().last(),
              QStringLiteral("0.000 pedometer 12 %1 [42] retries 3 timeout 3.0").arg(key));
@@ -192,19 +192,19 @@ void TestSimulator::stopBeaconEndsTransmission()
 
 void TestSimulator::reReadRepairsAfterItsCount()
 {
-    HubSimulator::PedometerSpec spec;
-    spec.hardwareError = true;
-    spec.dataAvailable = false;
-    spec.recoverAfterRereads = 2;
-    const auto connection = m_sim->addPedometer(spec);
+    HubSimulator::PedometerSetup setup;
+    setup.hardwareError = true;
+    setup.dataAvailable = false;
+    setup.recoverAfterRereads = 2;
+    const auto connection = m_sim->addPedometer(setup);
     const auto reread = [&] {
         connection->sendCommand(KYTSensorCmdKeyReReadPedometerData, {}, KYTSensorCommandSettings::defaultSettings(), nullptr);
     };
     reread();
-    QVERIFY(m_sim->spec(connection).hardwareError);
+    QVERIFY(m_sim->setup(connection).hardwareError);
     reread();
-    QVERIFY(!m_sim->spec(connection).hardwareError);
-    QCOMPARE(m_sim->spec(connection).dataAvailable, std::optional<bool>(true));
+    QVERIFY(!m_sim->setup(connection).hardwareError);
+    QCOMPARE(m_sim->setup(connection).dataAvailable, std::optional<bool>(true));
 }
 
 void TestSimulator::distressReachesItsObservers()

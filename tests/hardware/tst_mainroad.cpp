@@ -102,7 +102,8 @@ void MainRoadTest::velkoReadingsBecomeWorkouts()
 
     // The one that never completes is a bad read 58.0 s after its reader was made, not before.
     VelkoReaderPtr slowReader;
-    for (const VelkoReaderPtr& reader : *view->velkoReaders()) {
+    const QList<VelkoReaderPtr> readersNow = view->velkoReaders().value_or(QList<VelkoReaderPtr>());
+    for (const VelkoReaderPtr& reader : readersNow) {
         if (reader->userID() == 4)
             slowReader = reader;
     }

@@ -44,12 +44,13 @@ void UploadDataView::followViewVisibility()
     if (m_following)
         return;
     m_following = true;
-    view()->installEventFilter(this);
+    m_followedView = view();
+    m_followedView->installEventFilter(this);
 }
 
 bool UploadDataView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_view && !event->spontaneous()) {
+    if (watched == m_followedView && !event->spontaneous()) {
         if (event->type() == QEvent::Show && !m_visible) {
             viewWillAppear();
             QPointer<UploadDataView> self(this);

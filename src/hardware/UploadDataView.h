@@ -63,5 +63,8 @@ private:
     bool m_visible = false;
     bool m_appeared = false;
     bool m_following = false;
+    // The watched page as a plain object: it is compared while being destroyed, when it is
+    // no longer a ReaderCollectionView.
+    QPointer<QObject> m_followedView;
     bool m_overlayPlaced = false;
 };

@@ -1,4 +1,5 @@
 #include "ConversionFixtures.h"
+#include "CrashedDatabaseFiles.h"
 
 #include "ConversionFileOperations.h"
 #include "ConvertDatabase.h"
@@ -383,28 +384,53 @@ private slots:
         verifyUntouched(original, {QStringLiteral("Varnix.db")});
     }
 
-    void leftOverJournalIsRefused_data()
+    void leftOverJournalIsPlayedIntoTheCopyOnly_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("rollback journal") << QStringLiteral("-journal");
-        QTest::newRow("write-ahead log") << QStringLiteral("-wal");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("firstName"); // of student 1 in the converted file
+        // A crashed transaction is undone; a committed one that only the log holds is kept.
+        QTest::newRow("hot rollback journal") << QStringLiteral("-journal")
+            << QStringLiteral("UPDATE Student SET FirstName = 'Crashed';"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                              "INSERT INTO Workout (StudentId, PedNumber, Steps) SELECT 1, 1, i FROM n;")
+            << QStringLiteral("Ann");
+        QTest::newRow("write-ahead log") << QStringLiteral("-wal")
+            << QStringLiteral("UPDATE Student SET FirstName = 'Logged' WHERE StudentId = 1;") << QStringLiteral("Logged");
     }
 
-    void leftOverJournalIsRefused()
+    void leftOverJournalIsPlayedIntoTheCopyOnly()
     {
         QFETCH(QString, suffix);
-        writeDatabase(path(), {version20Schema, version20Rows});
-        QFile journal(path() + suffix);
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write(QByteArray(4096, '\x5a'));
-        journal.close();
+        QFETCH(QString, change);
+        QFETCH(QString, firstName);
+        const QString schema = version20Schema + version20Rows;
+        QVERIFY(suffix == QLatin1String("-wal") ? CrashedDatabaseFiles::leaveWriteAheadLog(path(), schema, change)
+                                                : CrashedDatabaseFiles::leaveHotJournal(path(), schema, change));
         const QByteArray original = fileHash(path());
         const QByteArray journalHash = fileHash(path() + suffix);
 
         ConvertDatabase converter;
-        QCOMPARE(converter.convertDb(path()), ConversionResult::Failed);
-        verifyUntouched(original, {QStringLiteral("Varnix.db"), QStringLiteral("Varnix.db") + suffix});
-        QCOMPARE(fileHash(path() + suffix), journalHash);
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        // The backup is the file as it lay, with its companion; nothing is left beside the result.
+        QCOMPARE(entriesOf(m_env->documents()),
+                 (QStringList{QStringLiteral("Varnix.db"), QStringLiteral("Varnix.db1.backup"), QStringLiteral("Varnix.db1.backup") + suffix}));
+        QCOMPARE(fileHash(path() + QStringLiteral("1.backup")), original);
+        QCOMPARE(fileHash(path() + QStringLiteral("1.backup") + suffix), journalHash);
+        QCOMPARE(entriesOf(temporaryFolder()), QStringList());
+        QVERIFY(column(path(), QStringLiteral("SELECT FirstName FROM Student")).contains(firstName));
+        QCOMPARE(column(path(), QStringLiteral("SELECT Value FROM Parameters WHERE Name = 'Version'")), QStringList{QStringLiteral("31")});
+    }
+
+    void emptyJournalDoesNotStopTheConversion()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        QFile journal(path() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-journal")));
     }
 
     void sourceThatCannotBeOpened()

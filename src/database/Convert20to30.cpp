@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 namespace {
@@ -55,9 +57,11 @@ std::optional<qint64> pedometerNumber(const QVariant& value)
     bool ok = false;
     qint64 number = 0;
     if (value.typeId() == QMetaType::Double) {
+        // Only a finite whole number inside the 64-bit range can be converted at all.
         const double real = value.toDouble();
-        ok = real == double(qint64(real));
-        number = qint64(real);
+        ok = std::isfinite(real) && real >= -9223372036854775808.0 && real < 9223372036854775808.0
+            && std::trunc(real) == real;
+        number = ok ? qint64(real) : 0;
     } else {
         number = value.toString().trimmed().toLongLong(&ok);
     }

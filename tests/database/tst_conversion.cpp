@@ -169,6 +169,32 @@ private slots:
         QVERIFY2(summary.contains(QStringLiteral("1 roster entries lost a pedometer")), qPrintable(summary));
     }
 
+    void realPedometerNumbers_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("pedometers");
+        QTest::newRow("whole real") << "5.0" << QStringList{QStringLiteral("5")};
+        QTest::newRow("fraction") << "5.5" << QStringList();
+        QTest::newRow("far beyond 64 bits") << "1e300" << QStringList();
+        QTest::newRow("far below 64 bits") << "-1e300" << QStringList();
+        QTest::newRow("just past 64 bits") << "9223372036854775808.0" << QStringList();
+        QTest::newRow("infinite") << "9e999" << QStringList();
+    }
+
+    void realPedometerNumbers()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, pedometers);
+        writeDatabase(path(), {version20Schema, QStringLiteral(
+            "INSERT INTO Parameters VALUES ('Version', '20');"
+            "INSERT INTO Instructor VALUES (1, 'Pat Teacher', NULL, NULL); INSERT INTO Grade VALUES (1, '3rd', 1);"
+            "INSERT INTO PeClass VALUES (1, 'Room 1', 1, NULL); INSERT INTO Student VALUES (1, 1, 'Ann', 'Lee', %1, 1, 'S1');").arg(stored)});
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QCOMPARE(column(path(), QStringLiteral("SELECT PedNumber FROM Pedometer p JOIN Roster r USING (PedometerId)")), pedometers);
+        QCOMPARE(count(path(), QStringLiteral("SELECT COUNT(*) FROM Roster")), 1);
+    }
+
     void backupTakesTheNextFreeNumber()
     {
         writeDatabase(path(), {version20Schema, version20Rows});

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestScenario : public QObject {
     Q_OBJECT
 
@@ -133,18 +135,30 @@ void TestScenario::malformedScenarioRefused()
 void TestScenario::unusableFileGivesMessageAndNoHub_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("malformed") << QByteArray("{\"hubs\": 3}") << true;
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe garbage", 12) << true;
-    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("malformed") << QByteArray("{\"hubs\": 3}") << "file";
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe garbage", 12) << "file";
+    QTest::newRow("larger than the limit") << QByteArray(4 * 1024 * 1024 + 1, ' ') << "file";
+    QTest::newRow("missing file") << QByteArray() << "missing";
+    // Neither has a size; one never ends, the other never opens without a writer.
+    QTest::newRow("endless device") << QByteArray() << "/dev/zero";
+    QTest::newRow("pipe without a writer") << QByteArray() << "fifo";
+    QTest::newRow("folder") << QByteArray() << "folder";
 }
 
 void TestScenario::unusableFileGivesMessageAndNoHub()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, exists);
-    const QString path = exists ? writeFile(content)
-                                : QDir(m_env->root()).filePath(QStringLiteral("none.json"));
+    QFETCH(QString, kind);
+    QString path = QDir(m_env->root()).filePath(QStringLiteral("none.json"));
+    if (kind == QLatin1String("file"))
+        path = writeFile(content);
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        path = m_env->root();
+    else if (kind != QLatin1String("missing"))
+        path = kind;
     qputenv(HubSimulation::kEnvironmentVariable, path.toUtf8());
     auto& connector = KYTHardwareConnector::sharedConnector();
     connector.startMonitoringServices(2);

@@ -46,6 +46,12 @@ bool sameFile(const QString& a, const QString& b)
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
+// A refusal's own text, followed by why when that is known.
+QString withReason(const QString& text, const QString& reason)
+{
+    return reason.isEmpty() ? text : QStringLiteral("%1\n\nReason: %2.").arg(text, reason);
+}
+
 } // namespace
 
 // The do-nothing parts, used for every part that was not handed in.
@@ -298,7 +304,8 @@ void AppDelegate::validateVersionFromDatabasePath(const QString& path)
         Alert alert;
         alert.style = AlertStyle::Warning;
         alert.messageText = localizedText("DATABASE_INVALID_DATABASE");
-        alert.informativeText = localizedText("DATABASE_INVALID_MSG");
+        alert.informativeText = withReason(localizedText("DATABASE_INVALID_MSG"),
+                                           DatabaseBackend::shared().lastOpenFailureReason());
         alert.buttons << localizedText("FIND_OTHER_DATABASE") << localizedText("CREATE_NEW_DATABASE");
         const int response = AlertPresenter::shared().runModal(alert);
         if (response == AlertSecondButton)
@@ -339,7 +346,7 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
         }
         VarnixLogger::common().localLog(QStringLiteral("We got a problem here fellas"),
                                         QStringLiteral("AppDelegate::validateVersionFromDatabasePath"));
-        DBFileManager::presentCouldntConvertMessage();
+        DBFileManager::presentCouldntConvertMessage(DatabaseBackend::shared().lastConversionFailureReason());
         return;
     }
     case AlertSecondButton:

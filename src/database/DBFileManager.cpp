@@ -100,10 +100,12 @@ void DBFileManager::presentNewVersionWarningWithCallback(const Callback& callbac
         callback(response);
 }
 
-void DBFileManager::presentCouldntConvertMessage()
+void DBFileManager::presentCouldntConvertMessage(const QString& reason)
 {
-    AlertPresenter::shared().runModal(databaseAlert(
-        AlertStyle::Informational, "DATABASE_CONVERSION_NO_CONVERT", nullptr, {"OK_BUTTON_TITLE"}));
+    Alert alert = databaseAlert(AlertStyle::Informational, "DATABASE_CONVERSION_NO_CONVERT", nullptr, {"OK_BUTTON_TITLE"});
+    if (!reason.isEmpty())
+        alert.informativeText = QStringLiteral("Reason: %1.").arg(reason);
+    AlertPresenter::shared().runModal(alert);
 }
 
 void DBFileManager::presentCouldntCreateAlertDialogInWindow(QWidget* window, const QString& path)

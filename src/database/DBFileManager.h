@@ -21,7 +21,8 @@ public:
     static void presentNoDbLoadedAlertDialogInWindow(QWidget* window);
     static void presentOldVersionWarningWithCallback(const Callback& callback);
     static void presentNewVersionWarningWithCallback(const Callback& callback);
-    static void presentCouldntConvertMessage();
+    // The reason, when given, is shown below the message.
+    static void presentCouldntConvertMessage(const QString& reason = QString());
     // No database could be made at `path`; answered like the no-database alert.
     static void presentCouldntCreateAlertDialogInWindow(QWidget* window, const QString& path);
 

@@ -19,6 +19,11 @@ int DataLayerBackend::openModelDatabaseFile(const QString& path)
     return result;
 }
 
+QString DataLayerBackend::lastOpenFailureReason() const
+{
+    return DBContext::shared().lastOpenFailureReason();
+}
+
 void DataLayerBackend::closeDatabase()
 {
     m_dataModel->closeDatabase();
@@ -48,5 +53,7 @@ bool DataLayerBackend::recreateTablesInFile(const QString& path)
 int DataLayerBackend::convertDb(const QString& path)
 {
     ConvertDatabase converter;
-    return int(converter.convertDb(path));
+    const ConversionResult result = converter.convertDb(path);
+    m_conversionFailureReason = result == ConversionResult::Converted ? QString() : converter.lastFailureReason();
+    return int(result);
 }

@@ -159,7 +159,9 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
     if (!reason.isEmpty())
         return refuse(ConversionResult::CouldNotOpen, reason);
     // The converted file takes the old one's place, so both the file and its folder must be writable.
-    if (!(QFileInfo(path).permissions() & QFileDevice::WriteUser))
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    const QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(permissions & anyWrite) || !(permissions & QFileDevice::WriteUser))
         return refuse(ConversionResult::CouldNotOpen, QStringLiteral("the file is write-protected"));
     const QString folderOfFile = QFileInfo(path).absolutePath();
     if (::access(QFile::encodeName(folderOfFile).constData(), W_OK | X_OK) != 0)

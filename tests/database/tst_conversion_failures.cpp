@@ -4,6 +4,9 @@
 #include "ConversionFileOperations.h"
 #include "ConvertDatabase.h"
 #include "DBContext.h"
+#include "DatabaseFileAccess.h"
+#include "LockingProgram.h"
+#include "StandardPlaces.h"
 #include "DatabaseCreator.h"
 #include "SystemUserInfo.h"
 #include "TestEnvironment.h"
@@ -431,6 +434,82 @@ private slots:
         ConvertDatabase converter;
         QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
         QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-journal")));
+    }
+
+    void fileThatCannotBeTakenIsRefusedBeforeAnyCopy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another program writes it") << "locked" << "it is in use by another program";
+        QTest::newRow("write-protected") << "read-only" << "the file is write-protected";
+        QTest::newRow("name too long for its journal") << "long name" << "the file name is too long";
+    }
+
+    void fileThatCannotBeTakenIsRefusedBeforeAnyCopy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString file = path();
+        if (kind == QLatin1String("long name"))
+            file = m_env->documents() + QLatin1Char('/') + QString(245, QLatin1Char('n')) + QStringLiteral(".db");
+        // Written under a short name: SQLite could not make the long one's journal either.
+        writeDatabase(path(), {version20Schema, version20Rows});
+        if (file != path())
+            QVERIFY(QFile::rename(path(), file));
+        const QByteArray original = fileHash(file);
+        const QStringList before = entriesOf(m_env->documents());
+        std::unique_ptr<LockingProgram> other;
+        if (kind == QLatin1String("locked")) {
+            other = std::make_unique<LockingProgram>(file);
+            QVERIFY(other->locked());
+        } else if (kind == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(file), ConversionResult::CouldNotOpen);
+        QVERIFY2(converter.lastFailureReason().startsWith(reason), qPrintable(converter.lastFailureReason()));
+        QVERIFY(!m_env->systemLogLines.filter(reason).isEmpty());
+        QCOMPARE(fileHash(file), original);
+        QCOMPARE(entriesOf(m_env->documents()), before);
+        QCOMPARE(entriesOf(temporaryFolder()), QStringList());
+    }
+
+    void unusableTemporaryFolderFallsBackToTheSystemOne()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        // A file where the temporary folder should be: no folder can be made there.
+        QDir(temporaryFolder()).removeRecursively();
+        QFile blocker(temporaryFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString usedFolder;
+        m_files.fails = [&](const QString& op, const QString& from, const QString&) {
+            if (op == QLatin1String("copy") && usedFolder.isEmpty())
+                usedFolder = QFileInfo(from).absolutePath();
+            return false;
+        };
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QVERIFY2(usedFolder.startsWith(QStringLiteral("/tmp/Varnix-")), qPrintable(usedFolder));
+        QVERIFY(!QFileInfo::exists(usedFolder));
+    }
+
+    void noTemporaryFolderNamesTheFoldersTried()
+    {
+        QString error;
+        StandardPlaces::overrideRoot(QString());
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray("/proc/no-such-folder"));
+        const QString made = DatabaseFileAccess::makePrivateFolder(&error);
+        qputenv("TMPDIR", saved);
+        StandardPlaces::overrideRoot(m_env->root());
+        // The system's folder stands in, or the message says which folders were tried.
+        if (made.isEmpty())
+            QVERIFY2(error.contains(QStringLiteral("/proc/no-such-folder")), qPrintable(error));
+        else
+            QVERIFY(made.startsWith(QStringLiteral("/tmp/Varnix-")));
+        DatabaseFileAccess::removeFolder(made);
     }
 
     void sourceThatCannotBeOpened()

@@ -3,14 +3,13 @@
 #include "DBContext.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
+#include "LockingProgram.h"
 #include "TestEnvironment.h"
 
 #include <QFileInfo>
 #include <QtTest>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 using namespace ConversionFixtures;
@@ -22,52 +21,6 @@ namespace {
 const QString spillingChange = QStringLiteral(
     "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
     "INSERT INTO Parameters (Name, Value) SELECT 'filler' || i, hex(randomblob(40)) FROM n;");
-
-// Another program that holds SQLite's exclusive lock on a file until it is let go.
-class LockingProgram {
-public:
-    explicit LockingProgram(const QString& path)
-    {
-        int ready[2];
-        if (::pipe(ready) != 0 || ::pipe(m_release) != 0)
-            return;
-        const QByteArray file = QFile::encodeName(path);
-        m_child = ::fork();
-        if (m_child == 0) {
-            ::close(ready[0]);
-            ::close(m_release[1]);
-            const int fd = ::open(file.constData(), O_RDWR);
-            struct flock lock {};
-            lock.l_type = F_WRLCK;
-            lock.l_whence = SEEK_SET;
-            lock.l_start = 0x40000000;
-            lock.l_len = 512;
-            const char ok = (fd >= 0 && ::fcntl(fd, F_SETLK, &lock) == 0) ? 1 : 0;
-            (void)!::write(ready[1], &ok, 1);
-            char byte;
-            (void)!::read(m_release[0], &byte, 1);
-            ::_exit(0);
-        }
-        ::close(ready[1]);
-        ::close(m_release[0]);
-        char ok = 0;
-        m_locked = ::read(ready[0], &ok, 1) == 1 && ok == 1;
-        ::close(ready[0]);
-    }
-    ~LockingProgram()
-    {
-        if (m_child <= 0)
-            return;
-        ::close(m_release[1]);
-        ::waitpid(m_child, nullptr, 0);
-    }
-    bool locked() const { return m_locked; }
-
-private:
-    pid_t m_child = -1;
-    int m_release[2] = {-1, -1};
-    bool m_locked = false;
-};
 
 } // namespace
 
@@ -213,6 +166,16 @@ private slots:
         writeDatabase(path(), {version20Schema, version20Rows, QStringLiteral("UPDATE Parameters SET Value = '31' WHERE Name = 'Version';")});
         QCOMPARE(DBContext::shared().openDatabaseWithFilename(path()), -1);
         QVERIFY(DBContext::shared().lastOpenFailureReason().contains(QStringLiteral("damaged")));
+    }
+
+    void nameTooLongForItsJournalIsNotMade()
+    {
+        const QString file = path(QString(245, QLatin1Char('n')) + QStringLiteral(".db"));
+        QVERIFY(!DatabaseCreator::createEmptyDatabaseWithFile(file));
+        QVERIFY(!QFileInfo::exists(file));
+        QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("the file name is too long")).isEmpty());
+        // One byte shorter is still a file whose journal fits.
+        QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path(QString(244, QLatin1Char('n')) + QStringLiteral(".db"))));
     }
 
     void refusalSaysWhy_data()

@@ -341,7 +341,16 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
         const int converted = DatabaseBackend::shared().convertDb(path);
         if (converted == 0) {
             // Opened again, so the connection, the tree and the menu all name the new file.
+            const QString notice = DatabaseBackend::shared().lastConversionNotice();
             validateVersionFromDatabasePath(path);
+            if (!notice.isEmpty()) {
+                Alert alert;
+                alert.style = AlertStyle::Informational;
+                alert.messageText = QStringLiteral("The database was converted.");
+                alert.informativeText = notice;
+                alert.buttons << localizedText("OK_BUTTON_TITLE");
+                AlertPresenter::shared().runModal(alert);
+            }
             return;
         }
         VarnixLogger::common().localLog(QStringLiteral("We got a problem here fellas"),

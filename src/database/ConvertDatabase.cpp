@@ -141,6 +141,8 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
 {
     ConversionFileOperations& files = ConversionFileOperations::shared();
     m_lastReason.clear();
+    m_notCarriedOver.clear();
+    m_backupPath.clear();
     if (!files.exists(path))
         return ConversionResult::NoFile;
 
@@ -223,6 +225,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
                 continue;
             if (!step->convertDatabase(workPath))
                 return ConversionResult::Failed;
+            m_notCarriedOver << step->notCarriedOver();
             version = step->getEndingVersionNumber();
         }
         if (version >= finalVersion) {
@@ -232,7 +235,10 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
                 queue->close();
             }
         }
-        return replaceSource(path, workPath, finalVersion);
+        const ConversionResult result = replaceSource(path, workPath, finalVersion);
+        if (result != ConversionResult::Converted)
+            m_notCarriedOver.clear();
+        return result;
     } catch (const std::exception& exception) {
         log(QStringLiteral("Varnix: Conversion failed: %1").arg(ConversionSql::reason(exception)));
         return ConversionResult::Failed;
@@ -310,6 +316,10 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
         removeQuietly(sibling);
         return ConversionResult::Failed;
     }
+    m_backupPath = backupPath;
+    if (!m_notCarriedOver.isEmpty())
+        log(QStringLiteral("Varnix: Conversion of %1 left out: %2; the backup %3 keeps them")
+                .arg(path, m_notCarriedOver.join(QStringLiteral(", ")), backupPath));
     log(QStringLiteral("Varnix: Converted %1 to version %2; the file as it was is kept at %3")
             .arg(path)
             .arg(finalVersion)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -35,6 +36,10 @@ public:
 
     // Why the last conversion refused the file or failed, when it knows; empty otherwise.
     QString lastFailureReason() const { return m_lastReason; }
+    // After a successful conversion: what the steps did not carry over (one phrase per kind)
+    // and where the file as it was is kept.
+    QStringList notCarriedOver() const { return m_notCarriedOver; }
+    QString backupPath() const { return m_backupPath; }
 
     const std::vector<std::unique_ptr<DatabaseConversion>>& converters() const { return m_converters; }
 
@@ -50,4 +55,6 @@ private:
 
     std::vector<std::unique_ptr<DatabaseConversion>> m_converters;
     QString m_lastReason;
+    QStringList m_notCarriedOver;
+    QString m_backupPath;
 };

@@ -55,5 +55,11 @@ int DataLayerBackend::convertDb(const QString& path)
     ConvertDatabase converter;
     const ConversionResult result = converter.convertDb(path);
     m_conversionFailureReason = result == ConversionResult::Converted ? QString() : converter.lastFailureReason();
+    m_conversionNotice.clear();
+    if (result == ConversionResult::Converted && !converter.notCarriedOver().isEmpty()) {
+        m_conversionNotice = QStringLiteral("Some rows of the old database were not carried over into the converted "
+                                            "one: %1.\n\nThe backup %2 keeps them as they were.")
+                                 .arg(converter.notCarriedOver().join(QStringLiteral("; ")), converter.backupPath());
+    }
     return int(result);
 }

@@ -23,9 +23,11 @@ public:
     bool recreateTablesInFile(const QString& path) override;
     int convertDb(const QString& path) override;
     QString lastConversionFailureReason() const override { return m_conversionFailureReason; }
+    QString lastConversionNotice() const override { return m_conversionNotice; }
     DataModel* dataModel() override { return m_dataModel.get(); }
 
 private:
     std::unique_ptr<DataModel> m_dataModel;
     QString m_conversionFailureReason;
+    QString m_conversionNotice;
 };

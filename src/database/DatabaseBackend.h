@@ -29,6 +29,9 @@ public:
     virtual int convertDb(const QString& path) = 0;
     // Why the last conversion did not succeed, in words for the user; empty when not known.
     virtual QString lastConversionFailureReason() const { return {}; }
+    // After a successful conversion that left rows out: what and how many, and that the backup
+    // keeps them; empty when everything came across.
+    virtual QString lastConversionNotice() const { return {}; }
 
     // The facade of the open database, for the parts that read and write it; nothing when the
     // backend has none.

@@ -246,6 +246,9 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
     f.text(QStringLiteral("firmware"), s.firmwareVersion);
     f.integer(QStringLiteral("hardwareType"), s.hardwareType, 0, 255);
     f.text(QStringLiteral("mac"), s.macAddress, true);
+    // The mac names the hub to the program; firmware, type and ip may be odd on purpose.
+    if (f.ok() && s.macAddress.trimmed().isEmpty())
+        f.fail(QStringLiteral("mac"), QStringLiteral("must not be empty"));
     f.text(QStringLiteral("ip"), s.ipAddress);
     f.text(QStringLiteral("connectionStatus"), s.connectionStatus);
     f.text(QStringLiteral("ssid"), s.adhocSSID);

@@ -23,6 +23,7 @@ private slots:
     void pedometerHubs();
     void malformedScenarioRefused_data();
     void malformedScenarioRefused();
+    void oddHubValuesArePlayedAsGiven();
     void unusableFileGivesMessageAndNoHub_data();
     void unusableFileGivesMessageAndNoHub();
     void usableFileStartsTheSimulatedHub();
@@ -97,6 +98,7 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("top level a list") << QByteArray("[]") << "top level must be an object";
     QTest::newRow("no hubs") << QByteArray("{}") << "scenario.hubs must be a list";
     QTest::newRow("hub without mac") << QByteArray(R"({"hubs":[{"id":"a"}]})") << "hubs[0].mac is missing";
+    QTest::newRow("hub with an empty mac") << QByteArray(R"({"hubs":[{"id":"a","mac":" "}]})") << "hubs[0].mac must not be empty";
     QTest::newRow("misspelt field") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwre":"5"}]})")
                                     << "hubs[0].firmwre is not a known field";
     QTest::newRow("firmware a number") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmware":5.4}]})")
@@ -121,6 +123,17 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("change of a wrong type") << QByteArray(R"({"hubs":[],
         "pedometers":[{"deviceNumber":1,"changes":[{"at":1,"busy":"yes"}]}]})")
                                             << "pedometers[0].changes[0].busy must be true or false";
+}
+
+void TestScenario::oddHubValuesArePlayedAsGiven()
+{
+    // The edge cases of the hub manager need hubs it turns away, so the scenario takes them.
+    const auto parsed = HubScenario::parse(QByteArray(
+        R"({"hubs":[{"id":"a","mac":"m","hardwareType":7,"firmware":"0.0.0","ip":"10.0.0"}]})"));
+    QVERIFY2(parsed.scenario, qPrintable(parsed.error));
+    QCOMPARE(parsed.scenario->hubs.first().setup.hardwareType, 7);
+    QCOMPARE(parsed.scenario->hubs.first().setup.firmwareVersion, QStringLiteral("0.0.0"));
+    QCOMPARE(parsed.scenario->hubs.first().setup.ipAddress, QStringLiteral("10.0.0"));
 }
 
 void TestScenario::malformedScenarioRefused()

@@ -1,6 +1,7 @@
 #include "WorkoutTableModel.h"
 
 #include "AppManager.h"
+#include "DisplayText.h"
 #include "Roster.h"
 #include "Student.h"
 #include "Strings.h"
@@ -97,7 +98,11 @@ QVariant WorkoutTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole) {
+        const QVariant value = objectValue(index.column(), index.row());
+        return value.typeId() == QMetaType::QString ? QVariant(DisplayText::cut(value.toString())) : value;
+    }
+    if (role == Qt::EditRole)
         return objectValue(index.column(), index.row());
     if (role == StudentNamesRole && index.column() == StudentColumn)
         return m_shown.at(index.row())->studentNames();

@@ -12,6 +12,7 @@
 #include "Roster.h"
 #include "RosterMove.h"
 #include "Scheduler.h"
+#include "SchemaLengths.h"
 #include "Strings.h"
 #include "Student.h"
 #include "TreeModelAccess.h"
@@ -350,7 +351,7 @@ void ClassTreeController::updateInstructorName(const QString& name)
             __func__);
         return;
     }
-    instructor->setInstructorName(name);
+    instructor->setInstructorName(SchemaLengths::fit(name, SchemaLengths::instructorName));
     updateSort();
 }
 
@@ -363,7 +364,7 @@ void ClassTreeController::updateGradeName(const QString& name)
             __func__);
         return;
     }
-    grade->setGradeName(name);
+    grade->setGradeName(SchemaLengths::fit(name, SchemaLengths::gradeName));
     updateSort();
 }
 
@@ -376,7 +377,7 @@ void ClassTreeController::updatePeClassName(const QString& name)
             __func__);
         return;
     }
-    peClass->setPeClassName(name);
+    peClass->setPeClassName(SchemaLengths::fit(name, SchemaLengths::peClassName));
     updateSort();
 }
 

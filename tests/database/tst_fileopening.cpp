@@ -190,6 +190,7 @@ private slots:
         QTest::newRow("pipe") << "pipe" << "it is not a regular file";
         QTest::newRow("folder named like its journal") << "journal folder" << "Varnix.db-journal beside it is not a regular file";
         QTest::newRow("in use by another program") << "locked" << "it is in use by another program";
+        QTest::newRow("in use, with a journal to recover") << "locked with journal" << "it is in use by another program";
         QTest::newRow("missing") << "missing" << "the file cannot be found";
     }
 
@@ -225,7 +226,9 @@ private slots:
             QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
         } else if (kind == QLatin1String("journal folder")) {
             QVERIFY(QDir(folder()).mkdir(QStringLiteral("Varnix.db-journal")));
-        } else if (kind == QLatin1String("locked")) {
+        } else if (kind.startsWith(QLatin1String("locked"))) {
+            if (kind == QLatin1String("locked with journal"))
+                QVERIFY(leaveHotJournal(file, currentSchema(), spillingChange));
             other = std::make_unique<LockingProgram>(file);
             QVERIFY(other->locked());
         } else if (kind == QLatin1String("missing")) {

@@ -228,8 +228,6 @@ int DBContext::openDatabaseWithFilename(const QString& path)
     // The open database is read as it is: this process's own connection keeps it recovered,
     // and a plain descriptor on it would drop that connection's locks.
     const bool isOpenOne = m_queue && sameFile(m_queue->path(), path);
-    if (!isOpenOne && DatabaseFileAccess::lockedByAnotherProgram(path))
-        return refuse(path, QStringLiteral("it is in use by another program"));
 
     QString reason;
     int result = DatabaseOpenNotADatabase;
@@ -241,7 +239,10 @@ int DBContext::openDatabaseWithFilename(const QString& path)
         result = inspect(probe, &reason);
     } else {
         // Left-over journal or log: SQLite recovers a copy, and the version and structure are
-        // read from that; the file itself is recovered only once it is taken below.
+        // read from that; the file itself is recovered only once it is taken below. A file that
+        // another program is writing right now cannot be copied whole.
+        if (DatabaseFileAccess::lockedByAnotherProgram(path))
+            return refuse(path, QStringLiteral("it is in use by another program"));
         ProbeFolder folder;
         if (!folder.make(&reason))
             return refuse(path, reason);

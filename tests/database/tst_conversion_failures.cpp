@@ -504,11 +504,9 @@ private slots:
         const QString made = DatabaseFileAccess::makePrivateFolder(&error);
         qputenv("TMPDIR", saved);
         StandardPlaces::overrideRoot(m_env->root());
-        // The system's folder stands in, or the message says which folders were tried.
-        if (made.isEmpty())
-            QVERIFY2(error.contains(QStringLiteral("/proc/no-such-folder")), qPrintable(error));
-        else
-            QVERIFY(made.startsWith(QStringLiteral("/tmp/Varnix-")));
+        // The system's folder stands in, and the log names the folder that could not be used.
+        QVERIFY2(made.startsWith(QStringLiteral("/tmp/Varnix-")), qPrintable(error));
+        QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("/proc/no-such-folder (TMPDIR, which does not exist)")).isEmpty());
         DatabaseFileAccess::removeFolder(made);
     }
 

@@ -2,6 +2,7 @@
 
 #include "DatabaseConnection.h"
 #include "StandardPlaces.h"
+#include "SystemLog.h"
 
 #include <QDir>
 #include <QFile>
@@ -260,15 +261,25 @@ QString DatabaseFileAccess::makePrivateFolder(QString* error)
         parents << system;
     QStringList tried;
     for (const QString& parent : parents) {
-        if (!usableFolder(parent)) {
-            tried << (parent.isEmpty() ? QStringLiteral("(no temporary folder set)") : parent);
-            continue;
+        QString made;
+        if (usableFolder(parent)) {
+            QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("Varnix-XXXXXX")));
+            // mkdtemp makes the folder with mode 0700, whatever the umask.
+            if (::mkdtemp(pattern.data()))
+                made = QFile::decodeName(pattern);
+            else
+                tried << QStringLiteral("%1 (%2)").arg(parent, systemError());
+        } else {
+            // Qt gives no temporary folder at all when TMPDIR names one that does not exist.
+            tried << (parent.isEmpty() ? QStringLiteral("%1 (TMPDIR, which does not exist)").arg(qEnvironmentVariable("TMPDIR"))
+                                       : QStringLiteral("%1 (cannot be written)").arg(parent));
         }
-        QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("Varnix-XXXXXX")));
-        // mkdtemp makes the folder with mode 0700, whatever the umask.
-        if (::mkdtemp(pattern.data()))
-            return QFile::decodeName(pattern);
-        tried << QStringLiteral("%1 (%2)").arg(parent, systemError());
+        if (made.isEmpty())
+            continue;
+        if (!tried.isEmpty())
+            SystemLog::write(QStringLiteral("Varnix: the temporary folder %1 cannot be used; %2 is used instead")
+                                 .arg(tried.join(QStringLiteral(", ")), parent));
+        return made;
     }
     if (error)
         *error = QStringLiteral("Cannot make a private folder in %1").arg(tried.join(QStringLiteral(", ")));

@@ -5,6 +5,8 @@
 #include "DataModel.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
+#include "DatabaseFileAccess.h"
+#include "SystemLog.h"
 
 DataLayerBackend::DataLayerBackend() : m_dataModel(std::make_unique<DataModel>()) {}
 
@@ -41,6 +43,12 @@ bool DataLayerBackend::createEmptyDatabaseWithFile(const QString& path)
 
 bool DataLayerBackend::recreateTablesInFile(const QString& path)
 {
+    // The same names as a new file: one whose journal could not be written is not made.
+    const QString refusal = DatabaseFileAccess::nameRefusalReason(path);
+    if (!refusal.isEmpty()) {
+        SystemLog::write(QStringLiteral("Varnix: No database is made at %1: %2").arg(path, refusal));
+        return false;
+    }
     DatabaseConnection db(path);
     if (!db.open())
         return false;

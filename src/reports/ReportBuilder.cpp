@@ -278,6 +278,7 @@ bool ReportBuilder::writeReport()
     m_pages = ReportPages();
     m_pages.setTitle(QFileInfo(m_locationToSave).fileName());
     drawOnto(m_pages);
+    m_pages.setLandscape(m_pageLayout == PageLayout::Landscape);
     QString error;
     if (!PdfJobWriter::write(m_pages, m_locationToSave, &error)) {
         VarnixLogger::common().localLog(QStringLiteral("Varnix: The report could not be written to %1: %2")

@@ -18,7 +18,9 @@ void ReportPages::endPage() {}
 
 PrintPageLayout ReportPages::pageLayout() const
 {
-    return PrintPageLayout::fixedPage(m_pages.isEmpty() ? QSizeF(612, 792) : m_pages.first().size);
+    PrintPageLayout layout = PrintPageLayout::fixedPage(m_pages.isEmpty() ? QSizeF(612, 792) : m_pages.first().size);
+    layout.orientation = m_landscape ? QPageLayout::Landscape : QPageLayout::Portrait;
+    return layout;
 }
 
 void ReportPages::paint(int page, QPainter& painter) const

@@ -26,6 +26,8 @@ public:
 
     const QList<Page>& pages() const { return m_pages; }
     void setTitle(const QString& title) { m_title = title; }
+    // A turned report asks the printer for landscape paper, whatever its page's proportions.
+    void setLandscape(bool landscape) { m_landscape = landscape; }
 
     PrintPageLayout pageLayout() const override;
     int pageCount() const override { return int(m_pages.size()); }
@@ -35,4 +37,5 @@ public:
 private:
     QList<Page> m_pages;
     QString m_title;
+    bool m_landscape = false;
 };

@@ -1,6 +1,7 @@
 #include "ReportBuilder.h"
 
 #include "AlertPresenter.h"
+#include "FileManagement.h"
 #include "PdfJobWriter.h"
 #include "PrintService.h"
 #include "ReportCells.h"
@@ -8,6 +9,8 @@
 #include "Strings.h"
 #include "VarnixLogger.h"
 
+#include <QDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <cmath>
@@ -119,6 +122,40 @@ QString ReportBuilder::usageName(ReportType type)
 int ReportBuilder::marginForReport(ReportType type)
 {
     return type == ReportType::ClassRoster ? 30 : 5;
+}
+
+QString ReportBuilder::fileNameForReport(ReportType type)
+{
+    switch (type) {
+    case ReportType::Workouts:
+        return QStringLiteral("workoutReport.pdf");
+    case ReportType::QuickSummary:
+        return QStringLiteral("quickSummary.pdf");
+    case ReportType::WeeklySummary:
+        return QStringLiteral("weeklySummaryReport.pdf");
+    case ReportType::MonthlySummary:
+        return QStringLiteral("monthlySummaryReport.pdf");
+    case ReportType::ClassRoster:
+        return QStringLiteral("classRosterReport.pdf");
+    case ReportType::Invalid:
+        break;
+    }
+    return QString();
+}
+
+QString ReportBuilder::prepareReportFile(ReportType type)
+{
+    const QString name = fileNameForReport(type);
+    const QString folder = FileManagement::cachesDirectoryPath();
+    if (name.isEmpty() || !QDir().mkpath(folder))
+        return QString();
+    const QString path = QDir(folder).filePath(name);
+    if (!QFileInfo::exists(path)) {
+        QFile file(path);
+        if (file.open(QIODevice::WriteOnly))
+            file.close();
+    }
+    return path;
 }
 
 int ReportBuilder::getYear()

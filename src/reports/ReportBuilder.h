@@ -46,6 +46,12 @@ public:
     static QString usageName(ReportType type);
     // Left margin of headers and cells: 30 for the class roster, else 5.
     static int marginForReport(ReportType type);
+    // "workoutReport.pdf", "quickSummary.pdf", "weeklySummaryReport.pdf",
+    // "monthlySummaryReport.pdf", "classRosterReport.pdf"; "" for any other type.
+    static QString fileNameForReport(ReportType type);
+    // The report's file in the program's caches folder, the folder and an empty file made when
+    // missing; "" for a type without a file or when the folder cannot be made.
+    static QString prepareReportFile(ReportType type);
     // The footer line of every page, naming the product and its maker with the year.
     static QString footerLine();
     // The current calendar year, taken on first use and kept for the run.

@@ -44,13 +44,15 @@ qreal ReportFonts::pointSize(ReportFont role)
     return 9;
 }
 
-QFont ReportFonts::font(ReportFont role)
+namespace {
+
+QFont makeFont(ReportFont role)
 {
-    registerFaces();
+    ReportFonts::registerFaces();
     QFont font(kFamily);
     // Pixel sizes on a 72-unit-per-inch canvas are points; the painter's transform scales them
     // for a printer.
-    font.setPixelSize(int(pointSize(role)));
+    font.setPixelSize(int(ReportFonts::pointSize(role)));
     font.setWeight(isBold(role) ? QFont::Bold : QFont::Normal);
     font.setHintingPreference(QFont::PreferNoHinting);
     font.setKerning(false);
@@ -58,19 +60,40 @@ QFont ReportFonts::font(ReportFont role)
     return font;
 }
 
+// Fonts and their metrics are made once per role: a long report measures every cell.
+struct Face {
+    QFont font;
+    QFontMetricsF metrics;
+    explicit Face(ReportFont role) : font(makeFont(role)), metrics(font) {}
+};
+
+const Face& face(ReportFont role)
+{
+    static const Face faces[] = {Face(ReportFont::Text), Face(ReportFont::BoldText), Face(ReportFont::ColumnHeader),
+                                 Face(ReportFont::Title), Face(ReportFont::Footer)};
+    return faces[int(role)];
+}
+
+}
+
+QFont ReportFonts::font(ReportFont role)
+{
+    return face(role).font;
+}
+
 qreal ReportFonts::width(const QString& text, ReportFont role)
 {
-    return QFontMetricsF(font(role)).horizontalAdvance(text);
+    return face(role).metrics.horizontalAdvance(text);
 }
 
 QRectF ReportFonts::inkBounds(const QString& text, ReportFont role)
 {
-    return QFontMetricsF(font(role)).tightBoundingRect(text);
+    return face(role).metrics.tightBoundingRect(text);
 }
 
 int ReportFonts::fittingLength(const QString& text, ReportFont role, qreal available)
 {
-    const QFontMetricsF metrics(font(role));
+    const QFontMetricsF& metrics = face(role).metrics;
     int fitting = 0;
     for (int length = 1; length <= text.size(); ++length) {
         if (length < text.size() && text.at(length - 1).isHighSurrogate())

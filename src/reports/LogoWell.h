@@ -1,0 +1,20 @@
+#pragma once
+
+#include <QImage>
+#include <QLabel>
+
+// The logo well of the report preferences: shows the logo and takes an image file dropped on it.
+class LogoWell : public QLabel {
+    Q_OBJECT
+
+public:
+    explicit LogoWell(QWidget* parent = nullptr);
+    void setImage(const QImage& image);
+
+signals:
+    void fileDropped(const QString& path);
+
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+};

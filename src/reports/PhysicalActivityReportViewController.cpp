@@ -148,7 +148,7 @@ QString PhysicalActivityReportViewController::pageHtml() const
     html += QStringLiteral("<p align=\"center\" style=\"font-size:12px\"><b>Dates: </b>%1</p>")
                 .arg(escaped(m_datesGathered));
     html += QStringLiteral("<p style=\"font-size:16px; font-weight:bold\">%1</p>").arg(escaped(m_report.studentFullName()));
-    html += QStringLiteral("<p>%1<br>%2<br>%3</p>")
+    html += QStringLiteral("<p><b>Class: </b>%1<br><b>Grade: </b>%2<br><b>Instructor: </b>%3</p>")
                 .arg(escaped(m_report.className()), escaped(m_report.gradeName()), escaped(m_report.instructorName()));
 
     const QString cell = QStringLiteral("<td style=\"padding:4px 10px\"%2>%1</td>");
@@ -173,7 +173,7 @@ QString PhysicalActivityReportViewController::pageHtml() const
             + cell.arg(QString(), QString()) + (m_compare ? cell.arg(QString(), QString()) : QString())
             + QStringLiteral("</tr></table>");
 
-    html += QStringLiteral("<div style=\"font-size:10px\">") + explanationHtml(stepsDescription())
+    html += QStringLiteral("<div style=\"font-size:10px; margin-top:18px\">") + explanationHtml(stepsDescription())
             + explanationHtml(activityTimeDescription()) + explanationHtml(mvpaDescription())
             + QStringLiteral("</div></body></html>");
     return html;

@@ -20,10 +20,10 @@ QString escaped(const QString& text)
     return text.toHtmlEscaped().replace(QLatin1Char('\n'), QStringLiteral("<br>"));
 }
 
-QString explanationHtml(const PhysicalActivityReportViewController::Explanation& explanation)
+QString explanationHtml(const PhysicalActivityReportViewController::Explanation& explanation, int spaceAbove = 6)
 {
-    return QStringLiteral("<p style=\"margin-top:6px\"><b>%1</b>%2</p>")
-        .arg(escaped(explanation.label), escaped(explanation.text));
+    return QStringLiteral("<p style=\"font-size:10px; margin-top:%3px; white-space:pre-wrap\"><b>%1</b>%2</p>")
+        .arg(escaped(explanation.label), escaped(explanation.text), QString::number(spaceAbove));
 }
 
 QString number(qint64 value)
@@ -144,7 +144,8 @@ QString PhysicalActivityReportViewController::pageHtml() const
                     .arg(qRound(size.width()))
                     .arg(qRound(size.height()));
     }
-    html += QStringLiteral("<p>%1</p>").arg(escaped(m_reportDescription));
+    // Blanks as typed: two spaces after a full stop stay two.
+    html += QStringLiteral("<p style=\"white-space:pre-wrap\">%1</p>").arg(escaped(m_reportDescription));
     html += QStringLiteral("<p align=\"center\" style=\"font-size:12px\"><b>Dates: </b>%1</p>")
                 .arg(escaped(m_datesGathered));
     html += QStringLiteral("<p style=\"font-size:16px; font-weight:bold\">%1</p>").arg(escaped(m_report.studentFullName()));
@@ -173,9 +174,8 @@ QString PhysicalActivityReportViewController::pageHtml() const
             + cell.arg(QString(), QString()) + (m_compare ? cell.arg(QString(), QString()) : QString())
             + QStringLiteral("</tr></table>");
 
-    html += QStringLiteral("<div style=\"font-size:10px; margin-top:18px\">") + explanationHtml(stepsDescription())
-            + explanationHtml(activityTimeDescription()) + explanationHtml(mvpaDescription())
-            + QStringLiteral("</div></body></html>");
+    html += explanationHtml(stepsDescription(), 24) + explanationHtml(activityTimeDescription())
+            + explanationHtml(mvpaDescription()) + QStringLiteral("</body></html>");
     return html;
 }
 

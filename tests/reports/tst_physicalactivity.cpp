@@ -13,6 +13,7 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
+#include <QTextDocument>
 #include <QtTest>
 
 // The printed physical-activity report: one page per student, in query order, with the class
@@ -31,6 +32,7 @@ private slots:
     void compareOffHidesAverages();
     void logoOnAndOff();
     void cancelledPrintStillLogs();
+    void explanationsKeepTheirBlanks();
 
 private:
     static QString run(const QString& tool, const QStringList& arguments);
@@ -246,6 +248,22 @@ void TestPhysicalActivity::cancelledPrintStillLogs()
                                                          QDate(2015, 3, 8)));
     QCOMPARE(m_printer->requests.size(), 1);
     QCOMPARE(m_env->consoleLines.filter("Physical Activity").size(), 1);
+}
+
+void TestPhysicalActivity::explanationsKeepTheirBlanks()
+{
+    PhysicalActivityReportViewController page;
+    page.setReportDescription("First sentence.  Second one.");
+    QTextDocument document;
+    document.setHtml(page.pageHtml());
+    const QString text = document.toPlainText();
+    QVERIFY(text.contains("First sentence.  Second one."));
+    QVERIFY(text.contains("Steps: The number of steps accumulated during the time period listed above."));
+    QVERIFY(text.contains("Activity Time: The total number of minutes accumulated regardless of how fast or intense "
+                          "the physical activity is."));
+    QVERIFY(text.contains("MVPA: An acronym for Moderate to Vigorous Physical Activity that is defined by various "
+                          "educational agencies as a brisk walk at 3 to 4.5 miles per hour.  Students receive more "
+                          "health benefits from MVPA."));
 }
 
 QTEST_MAIN(TestPhysicalActivity)

@@ -15,6 +15,19 @@ bool QtPrintService::print(PrintJob& job, QWidget* parent)
     if (!m_printer)
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrinter& printer = *m_printer;
+    prepare(printer, job);
+
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(job.title());
+    bool painted = true;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return accepted && painted;
+}
+
+void QtPrintService::prepare(QPrinter& printer, const PrintJob& job)
+{
     const PrintPageLayout layout = job.pageLayout();
     printer.setDocName(job.title());
     printer.setPrintRange(QPrinter::AllPages);
@@ -27,14 +40,6 @@ bool QtPrintService::print(PrintJob& job, QWidget* parent)
         printer.setFullPage(false);
         printer.setPageMargins(layout.margins, QPageLayout::Point);
     }
-
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(job.title());
-    bool painted = true;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    return accepted && painted;
 }
 
 bool QtPrintService::paintOnto(PrintJob& job, QPrinter& printer)

@@ -28,6 +28,7 @@ private slots:
     void totalRowsBoldAndWhole();
     void invalidColumn();
     void invalidType();
+    void columnCountPastTheColumns();
     void printsOncePerReport();
     void unwritableFileAlertsAndDoesNotPrint();
 
@@ -283,6 +284,17 @@ void TestReportBuilder::invalidType()
                                   "ReportBuilder.drawReportData switch."));
     QVERIFY(m_env->hasConsoleLine("Print Reports"));
     QVERIFY(m_env->hasConsoleLine("Invalid Report"));
+}
+
+void TestReportBuilder::columnCountPastTheColumns()
+{
+    ReportBuilderConfig config(ReportType::Workouts, path("workoutReport.pdf"));
+    config.addColumn(ReportColumn::FirstName, 100);
+    config.setColumns(3);
+    ReportBuilder builder(config, workoutRows(1));
+    ReportPages pages;
+    builder.drawOnto(pages);
+    QCOMPARE(pageTexts(pages, 0), (QStringList{"Workouts", "First Name", "1", ReportBuilder::footerLine(), "First1"}));
 }
 
 void TestReportBuilder::printsOncePerReport()

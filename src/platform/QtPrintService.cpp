@@ -2,6 +2,7 @@
 
 #include "PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,8 +13,11 @@ QtPrintService::~QtPrintService() = default;
 bool QtPrintService::print(PrintJob& job, QWidget* parent)
 {
     // The printer lives for the run, so the printer and paper picked last time are offered again.
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The service outlives the application object; the printer must not.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] { m_printer.reset(); });
+    }
     QPrinter& printer = *m_printer;
     prepare(printer, job);
 

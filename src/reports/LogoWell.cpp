@@ -34,15 +34,21 @@ void LogoWell::setImage(const QImage& image)
 
 void LogoWell::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (!droppedFile(event->mimeData()).isEmpty())
+    if (!droppedFile(event->mimeData()).isEmpty() || event->mimeData()->hasImage())
         event->acceptProposedAction();
 }
 
 void LogoWell::dropEvent(QDropEvent* event)
 {
     const QString path = droppedFile(event->mimeData());
-    if (path.isEmpty())
+    if (!path.isEmpty()) {
+        event->acceptProposedAction();
+        emit fileDropped(path);
         return;
-    event->acceptProposedAction();
-    emit fileDropped(path);
+    }
+    const QImage image = qvariant_cast<QImage>(event->mimeData()->imageData());
+    if (!image.isNull()) {
+        event->acceptProposedAction();
+        emit imageDropped(image);
+    }
 }

@@ -13,6 +13,8 @@ public:
 
 signals:
     void fileDropped(const QString& path);
+    // An image dragged from another program, without a file.
+    void imageDropped(const QImage& image);
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;

@@ -68,6 +68,7 @@ ReportsPrefsViewController::ReportsPrefsViewController(QWidget* parent) : QWidge
 
     m_well = new LogoWell(this);
     connect(m_well, &LogoWell::fileDropped, this, &ReportsPrefsViewController::takeLogoFile);
+    connect(m_well, &LogoWell::imageDropped, this, &ReportsPrefsViewController::setSchoolLogoImage);
     m_logoDescription = new QLabel(this);
     m_logoDescription->setWordWrap(true);
 

@@ -6,7 +6,10 @@
 
 #include <QCheckBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
 
@@ -24,6 +27,7 @@ private slots:
     void checkBoxesStoreAtOnce();
     void logoFiles_data();
     void logoFiles();
+    void droppedImageFileIsStored();
     void sampleToggles();
 
 private:
@@ -169,6 +173,25 @@ void TestReportsPrefs::logoFiles()
     pane.resetReportLogoImageToDefault();
     QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(),
              ReportsPrefsViewController::defaultLogo().size());
+}
+
+void TestReportsPrefs::droppedImageFileIsStored()
+{
+    ReportsPrefsViewController pane;
+    const QString path = QDir(m_env->root()).filePath("school.png");
+    QImage image(240, 120, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QVERIFY(image.save(path, "PNG"));
+    QMimeData data;
+    data.setUrls({QUrl::fromLocalFile(path)});
+    QDragEnterEvent enter(QPoint(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.reportsLogoImageView(), &enter);
+    QVERIFY(enter.isAccepted());
+    QDropEvent drop(QPointF(5, 5), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QCoreApplication::sendEvent(pane.reportsLogoImageView(), &drop);
+    QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(), QSize(240, 120));
+    QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().pixelColor(10, 10), QColor(Qt::red));
+    QCOMPARE(events("Update School Logo"), 2);
 }
 
 void TestReportsPrefs::sampleToggles()

@@ -2,6 +2,7 @@
 
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QKeyEvent>
 #include <QMimeData>
 #include <QPixmap>
 
@@ -23,6 +24,7 @@ LogoWell::LogoWell(QWidget* parent) : QLabel(parent)
     setAlignment(Qt::AlignCenter);
     setFrameShape(QFrame::StyledPanel);
     setMinimumSize(200, 120);
+    setFocusPolicy(Qt::StrongFocus);
 }
 
 void LogoWell::setImage(const QImage& image)
@@ -51,4 +53,13 @@ void LogoWell::dropEvent(QDropEvent* event)
         event->acceptProposedAction();
         emit imageDropped(image);
     }
+}
+
+void LogoWell::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Delete || event->key() == Qt::Key_Backspace) {
+        emit cleared();
+        return;
+    }
+    QLabel::keyPressEvent(event);
 }

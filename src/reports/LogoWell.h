@@ -15,8 +15,11 @@ signals:
     void fileDropped(const QString& path);
     // An image dragged from another program, without a file.
     void imageDropped(const QImage& image);
+    // The user removed the image (Delete or Backspace in the well).
+    void cleared();
 
 protected:
     void dragEnterEvent(QDragEnterEvent* event) override;
     void dropEvent(QDropEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -69,6 +69,8 @@ ReportsPrefsViewController::ReportsPrefsViewController(QWidget* parent) : QWidge
     m_well = new LogoWell(this);
     connect(m_well, &LogoWell::fileDropped, this, &ReportsPrefsViewController::takeLogoFile);
     connect(m_well, &LogoWell::imageDropped, this, &ReportsPrefsViewController::setSchoolLogoImage);
+    // A cleared well goes back to the program's own logo.
+    connect(m_well, &LogoWell::cleared, this, [this] { setSchoolLogoImage(QImage()); });
     m_logoDescription = new QLabel(this);
     m_logoDescription->setWordWrap(true);
 

@@ -192,6 +192,12 @@ void TestReportsPrefs::droppedImageFileIsStored()
     QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(), QSize(240, 120));
     QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().pixelColor(10, 10), QColor(Qt::red));
     QCOMPARE(events("Update School Logo"), 2);
+
+    // Clearing the well stores the program's own logo again.
+    QTest::keyClick(pane.reportsLogoImageView(), Qt::Key_Delete);
+    QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(),
+             ReportsPrefsViewController::defaultLogo().size());
+    QCOMPARE(events("Update School Logo"), 3);
 }
 
 void TestReportsPrefs::sampleToggles()

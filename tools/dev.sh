@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev sqlite3 libhidapi-dev
   liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev
   libbenchmark-dev xvfb xauth
+  fonts-liberation2 poppler-utils
 )
 
 missing=()

@@ -1,6 +1,7 @@
 #include "ReportsController.h"
 
 #include "AlertPresenter.h"
+#include "ReportBuilder.h"
 #include "CurrentlySelected.h"
 #include "DatePickerViewController.h"
 #include "FileManagement.h"
@@ -502,23 +503,51 @@ QList<ReportPageColumns::PrintColumn> ReportsController::printColumns(ReportPage
     return columns;
 }
 
-ReportPrintRequest ReportsController::printRequest(ReportPage p) const
+QString ReportsController::reportFilePath(ReportPage p)
 {
-    ReportPrintRequest request;
-    request.page = p;
-    request.reportType = ReportPageColumns::reportType(p);
-    request.path = QDir(FileManagement::cachesDirectoryPath()).filePath(ReportPageColumns::reportFileName(p));
-    request.columns = printColumns(p);
-    request.rows = page(p).arrangedSourceRows();
-    return request;
+    return QDir(FileManagement::cachesDirectoryPath()).filePath(ReportPageColumns::reportFileName(p));
+}
+
+ReportBuilderConfig ReportsController::printConfig(ReportPage p) const
+{
+    ReportBuilderConfig config(static_cast<ReportType>(ReportPageColumns::reportType(p)), reportFilePath(p));
+    for (const ReportPageColumns::PrintColumn& column : printColumns(p))
+        config.addColumn(static_cast<ReportColumn>(column.columnId), column.width);
+    return config;
+}
+
+namespace {
+
+template <typename Row>
+ReportRows arranged(const ReportTableModel<Row>& model, const QList<int>& order)
+{
+    QList<Row> rows;
+    rows.reserve(order.size());
+    for (int source : order)
+        rows.append(model.rowAt(source));
+    return ReportRows(std::move(rows));
+}
+
+} // namespace
+
+ReportRows ReportsController::printRows(ReportPage p) const
+{
+    const QList<int> order = page(p).arrangedSourceRows();
+    switch (p) {
+    case ReportPage::Workouts: return arranged(*m_workoutsModel, order);
+    case ReportPage::QuickSummary: return arranged(*m_classSummaryModel, order);
+    case ReportPage::WeeklySummary: return arranged(*m_weeklyModel, order);
+    case ReportPage::MonthlySummary: return arranged(*m_monthlyModel, order);
+    case ReportPage::ClassRoster: return arranged(*m_classRosterModel, order);
+    default: return ReportRows();
+    }
 }
 
 void ReportsController::printTablePage(ReportPage p)
 {
-    const ReportPrintRequest request = printRequest(p);
-    createTempReportFile(request.path);
-    if (m_reportPrinter)
-        m_reportPrinter(request);
+    createTempReportFile(reportFilePath(p));
+    ReportBuilder builder(printConfig(p), printRows(p));
+    builder.generateReport(m_host ? m_host->window() : nullptr);
 }
 
 void ReportsController::createWorkoutsPDF() { printTablePage(ReportPage::Workouts); }

@@ -3,7 +3,9 @@
 #include "DeletableTable.h"
 #include "ModelTypes.h"
 #include "ReportPageColumns.h"
+#include "ReportBuilderConfig.h"
 #include "ReportPageView.h"
+#include "ReportRows.h"
 #include "ReportRowClassRoster.h"
 #include "ReportRowPhysicalActivity.h"
 #include "ReportRowSummary.h"
@@ -46,16 +48,6 @@ public:
 private:
     QList<RosterPtr> m_rosters;
     QSet<const Roster*> m_seen;
-};
-
-// What one print of a table page hands to the report builder: the page, its file, the visible
-// columns in on-screen order and the model rows in the order shown.
-struct ReportPrintRequest {
-    ReportPage page = ReportPage::None;
-    int reportType = -1;
-    QString path;
-    QList<ReportPageColumns::PrintColumn> columns;
-    QList<int> rows;
 };
 
 // The "Reports" tab: six report pages over the class-tree selection and the report dates. It
@@ -117,15 +109,15 @@ public:
     void printAction();
     // The physical-activity page prints its own report; without a printer nothing happens.
     void setPhysicalActivityPrinter(std::function<void()> printer) { m_physicalActivityPrinter = std::move(printer); }
-    // Where table pages go to be drawn and printed.
-    void setReportPrinter(std::function<void(const ReportPrintRequest&)> printer)
-    {
-        m_reportPrinter = std::move(printer);
-    }
     // The visible columns of a table page in on-screen order, through the page's print mapping;
     // a visible column the mapping lacks is logged and left out.
     QList<ReportPageColumns::PrintColumn> printColumns(ReportPage page) const;
-    ReportPrintRequest printRequest(ReportPage page) const;
+    // What a print of a table page hands the report builder: the column set-up for the page's
+    // file, and the rows in the order the table shows them, Total rows included.
+    ReportBuilderConfig printConfig(ReportPage page) const;
+    ReportRows printRows(ReportPage page) const;
+    // The page's report file in the caches folder.
+    static QString reportFilePath(ReportPage page);
 
     // The anonymity levels change nothing shown; two of them refill the page.
     void weeklyReportAnonymityLevelAction();
@@ -316,5 +308,4 @@ private:
     QPointer<DatePickerViewController> m_datePickerContent;
 
     std::function<void()> m_physicalActivityPrinter;
-    std::function<void(const ReportPrintRequest&)> m_reportPrinter;
 };

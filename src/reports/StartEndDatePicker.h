@@ -25,9 +25,11 @@ public:
     void setStartDate(const QDateTime& date);
     void setEndDate(const QDateTime& date);
 
-private:
+    // The user's edit of a field, sent to the application.
     void startDateChangeAction();
     void endDateChangeAction();
+
+private:
 
     ReportsHost* m_host;
     QDateEdit* m_startDatePicker;

@@ -52,6 +52,7 @@ private slots:
     void groupsInFirstAppearanceOrder();
     void classRosterListsEveryEntryWhateverTheDates();
     void reversedDatesSaySo();
+    void failedQuerySaysSo();
     void modelsPassTheModelTester();
 
     void checkBoxHidesColumnWithoutRefill();
@@ -420,6 +421,20 @@ void TestReportsController::reversedDatesSaySo()
     setRange(QDate(2015, 3, 1), QDate(2015, 3, 14));
     QCOMPARE(m_controller->workoutsModel().rowCount(), 4);
     QVERIFY(m_controller->page(ReportPage::Workouts).message().isEmpty());
+}
+
+void TestReportsController::failedQuerySaysSo()
+{
+    selectAll();
+    m_controller->selectPage(ReportPage::WeeklySummary);
+    QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
+    DataModel::currentDBQueue()->inDatabase(
+        [](DatabaseConnection& db) { QVERIFY(db.executeUpdate("ALTER TABLE Workout RENAME TO Gone", {})); });
+    m_controller->updateReportsWithViewReported(false);
+    QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 0);
+    const QString message = m_controller->page(ReportPage::WeeklySummary).message();
+    QVERIFY2(message.startsWith(Strings::localized("REPORT_QUERY_FAILED_TITLE")), qPrintable(message));
+    QVERIFY2(message.contains("Workout"), qPrintable(message));
 }
 
 void TestReportsController::modelsPassTheModelTester()

@@ -1,6 +1,7 @@
 #include "DateRangeDialog.h"
 
 #include "DateHelper.h"
+#include "ModalGate.h"
 #include "Scheduler.h"
 #include "Strings.h"
 #include "UserDefaults.h"
@@ -198,7 +199,11 @@ std::optional<QDateTime> DateRangeDialog::showModal(QWidget* parentWindow)
         move(frame.x() + (frame.width() - size.width()) / 2, frame.y() + (frame.height() - size.height()) / 2);
     }
     loadFromPreferences();
-    exec();
+    {
+        // Readings and timers wait while the dialog runs, as they do for every modal dialog.
+        ModalScope hold(Scheduler::shared().gate());
+        exec();
+    }
     return m_result;
 }
 

@@ -2,6 +2,7 @@
 #include "DatePickerViewController.h"
 #include "DateRangeDialog.h"
 #include "ReportsHost.h"
+#include "Scheduler.h"
 #include "StartEndDatePicker.h"
 #include "TestEnvironment.h"
 
@@ -44,6 +45,7 @@ private slots:
     void dialogOffersTheFallbacksThenTheStoredChoice();
     void okStoresTheChoiceAndTellsTheDateFields();
     void fixedStartDateAndCancel();
+    void showModalReturnsTheChoiceAndHoldsTheGate();
     void optionsShowTheirFields();
     void dateFieldsFollowTheBroadcastAndSendUserEdits();
     void pickerPopoverSendsItsDateType();
@@ -221,6 +223,25 @@ void TestDateRange::fixedStartDateAndCancel()
     dialog.calendarSheet()->findChild<QCalendarWidget*>()->setSelectedDate(QDate(2014, 10, 2));
     dialog.calendarClicked();
     QCOMPARE(dialog.datePicker()->date(), QDate(2014, 10, 2));
+}
+
+void TestDateRange::showModalReturnsTheChoiceAndHoldsTheGate()
+{
+    m_env->defaults.setValue("DateRangeOptionKey", "Yesterday");
+    DateRangeDialog dialog;
+    bool held = false;
+    QTimer::singleShot(0, &dialog, [&] {
+        held = Scheduler::shared().gate().isHeld();
+        dialog.okClicked();
+    });
+    const auto chosen = dialog.showModal(nullptr);
+    QVERIFY(held);
+    QVERIFY(!Scheduler::shared().gate().isHeld());
+    QVERIFY(chosen);
+    QCOMPARE(*chosen, QDateTime(QDate(2015, 3, 8), QTime(0, 0)));
+
+    QTimer::singleShot(0, &dialog, [&] { dialog.cancelClicked(); });
+    QVERIFY(!dialog.showModal(nullptr));
 }
 
 void TestDateRange::optionsShowTheirFields()

@@ -22,6 +22,10 @@ StartEndDatePicker::StartEndDatePicker(ReportsHost* host, QWidget* parent) : QWi
     m_endDatePicker = new QDateEdit(this);
     m_endDatePicker->setObjectName(QStringLiteral("endDatePicker"));
     m_endDatePicker->setDisplayFormat(format);
+    // A typed date counts once it is complete (Return or leaving the field), not digit by digit:
+    // every change refills the report page.
+    m_startDatePicker->setKeyboardTracking(false);
+    m_endDatePicker->setKeyboardTracking(false);
     m_startButton = new QToolButton(this);
     m_startButton->setText(QStringLiteral("…"));
     m_startButton->setProperty("tag", 100);

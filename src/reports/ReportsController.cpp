@@ -135,6 +135,7 @@ void ReportsController::buildView()
     // At first every column shows but the advanced bands, which the workouts refill governs.
     for (const QString& id : ReportPageColumns::advancedWorkoutIdentifiers())
         page(ReportPage::Workouts).setColumnHidden(id, true);
+    updateWorkoutsReportUI();
     for (ReportPage p : kPages)
         connectPage(p);
     connect(m_tabView, &QTabWidget::currentChanged, this, [this] { updateReportsWithViewReported(true); });

@@ -161,6 +161,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_window->setTabPage(PedometerSetupTab, m_parts.pedometerSetup->view());
         m_window->setTabLabel(PedometerSetupTab, setupTabDetectingLabel());
         m_window->setTabPage(UploadTab, m_parts.upload->view());
+        m_window->setTabPage(ReportsTab, m_parts.reports->view());
         m_window->showTabUnguarded(ClassSetupTab);
     }
     m_currentTabSelected = ClassSetupTab;

@@ -9,6 +9,8 @@ ShellParts ProgramParts::parts()
     p.usbReaders = &usbReaders;
     p.tree = &tree;
     p.upload = &upload;
+    p.reports = &reports;
+    p.dateRange = &dateRange;
     return p;
 }
 
@@ -17,4 +19,6 @@ void ProgramParts::attach(AppDelegate& appDelegate)
     hub.setAppDelegate(&appDelegate);
     tree.setAppDelegate(&appDelegate);
     upload.setAppDelegate(&appDelegate);
+    reports.setAppDelegate(&appDelegate);
+    dateRange.setAppDelegate(&appDelegate);
 }

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "DateRangeDialogLink.h"
 #include "GatewayHubLink.h"
+#include "ReportsTabLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -19,4 +21,6 @@ public:
     ZentoReaderLink usbReaders;
     RostersTreeLink tree;
     UploadDataLink upload;
+    ReportsTabLink reports;
+    DateRangeDialogLink dateRange;
 };

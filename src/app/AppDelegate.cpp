@@ -355,6 +355,8 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
 
 void AppDelegate::loadDatabaseObjectsFromPath(const QString& path)
 {
+    // Nothing the upload tab lists, counts or marks may outlive the file it came from.
+    m_parts.upload->databaseChanged();
     DBFileManager::saveBookMarkWithData(DBFileManager::bookmarkDataFromUrl(QUrl::fromLocalFile(path)));
     setDatabaseMenuTitle(QStringLiteral("Current Database: %1").arg(QFileInfo(path).fileName()));
     m_parts.tree->buildTree();
@@ -366,6 +368,7 @@ void AppDelegate::releaseDatabaseAt(const QString& path)
     DatabaseBackend& backend = DatabaseBackend::shared();
     if (!sameFile(backend.databasePath(), path))
         return;
+    m_parts.upload->databaseChanged();
     backend.closeDatabase();
     m_parts.tree->clearTree();
     CurrentlySelected::shared().clear();

@@ -257,9 +257,7 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
         return ConversionResult::Failed;
     }
     log(QStringLiteral("Varnix: Converted %1 to version %2; the file as it was is kept at %3")
-            .arg(path)
-            .arg(finalVersion)
-            .arg(backupPath));
+            .arg(path, QString::number(finalVersion), backupPath));
     return ConversionResult::Converted;
 }
 

@@ -379,6 +379,8 @@ void AppDelegate::openDatabaseFile()
 {
     OpenPanel panel;
     panel.allowedFileTypes << QStringLiteral("db");
+    panel.directory = DBFileManager::databaseDialogFolder();
+    panel.fileTypeName = DBFileManager::databaseFileTypeName();
     const auto chosen = AlertPresenter::shared().runOpenPanel(panel);
     if (!chosen || chosen->isEmpty())
         return;

@@ -372,6 +372,8 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
 
 void AppDelegate::loadDatabaseObjectsFromPath(const QString& path)
 {
+    // Nothing the upload tab lists, counts or marks may outlive the file it came from.
+    m_parts.upload->databaseChanged();
     DBFileManager::saveBookMarkWithData(DBFileManager::bookmarkDataFromUrl(QUrl::fromLocalFile(path)));
     setDatabaseMenuTitle(QStringLiteral("Current Database: %1").arg(QFileInfo(path).fileName()));
     m_parts.tree->buildTree();
@@ -383,6 +385,7 @@ void AppDelegate::releaseDatabaseAt(const QString& path)
     DatabaseBackend& backend = DatabaseBackend::shared();
     if (!sameFile(backend.databasePath(), path))
         return;
+    m_parts.upload->databaseChanged();
     backend.closeDatabase();
     m_parts.tree->clearTree();
     CurrentlySelected::shared().clear();
@@ -393,6 +396,8 @@ void AppDelegate::openDatabaseFile()
 {
     OpenPanel panel;
     panel.allowedFileTypes << QStringLiteral("db");
+    panel.directory = DBFileManager::databaseDialogFolder();
+    panel.fileTypeName = DBFileManager::databaseFileTypeName();
     const auto chosen = AlertPresenter::shared().runOpenPanel(panel);
     if (!chosen || chosen->isEmpty())
         return;

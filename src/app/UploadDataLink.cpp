@@ -6,6 +6,7 @@
 #include "MainWindowView.h"
 #include "ReaderCollectionView.h"
 #include "Strings.h"
+#include "ZentoUsbManager.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -84,7 +85,10 @@ void UploadDataLink::showReaderAndHubCounts(qint64 readers, qint64 hubs)
     ensureStatusFields();
     if (!m_countsField)
         return;
-    QString text = Strings::localized(QStringLiteral("UPLOAD_READER_COUNT")).arg(readers);
+    const bool simulatedReader = ZentoUsbManager::shared().isSimulated();
+    QString text = Strings::localized(simulatedReader ? QStringLiteral("UPLOAD_READER_COUNT_SIMULATED")
+                                                      : QStringLiteral("UPLOAD_READER_COUNT"))
+                       .arg(readers);
     if (m_hubCountVisible) {
         // A teacher must never take the simulator's workouts for a real hub's.
         const bool simulated = GatewayManager::sharedManager().hubBackendKind() == QLatin1String("simulated");

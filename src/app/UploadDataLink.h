@@ -35,6 +35,7 @@ public:
     }
     qint64 totalWorkoutsRecorded() const override { return m_status.totalWorkoutsRecorded(); }
     bool hasBadPedometerReads() const override { return m_status.badPedometerReads().has_value(); }
+    void databaseChanged() override { m_uploadDataView.databaseChanged(); }
 
     // UploadHost
     DataModel* dataModel() const override;

@@ -321,9 +321,7 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
         log(QStringLiteral("Varnix: Conversion of %1 left out: %2; the backup %3 keeps them")
                 .arg(path, m_notCarriedOver.join(QStringLiteral(", ")), backupPath));
     log(QStringLiteral("Varnix: Converted %1 to version %2; the file as it was is kept at %3")
-            .arg(path)
-            .arg(finalVersion)
-            .arg(backupPath));
+            .arg(path, QString::number(finalVersion), backupPath));
     return ConversionResult::Converted;
 }
 

@@ -117,13 +117,17 @@ bool WorkoutTableModel::setData(const QModelIndex& index, const QVariant& value,
         || index.column() != StudentColumn)
         return false;
     const WorkoutEntryPtr entry = m_shown.at(index.row());
+    const RosterPtr previous = entry->workout() ? entry->workout()->roster() : nullptr;
     bool moved = false;
     if (role == StudentIndexRole)
         moved = entry->changeToStudentAtIndex(value.toInt());
     else if (role == Qt::EditRole)
         moved = entry->changeToStudentWithName(value.toString());
-    if (moved)
+    if (moved) {
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        if (entry->workout() && entry->workout()->roster() != previous)
+            emit studentChanged(entry, previous);
+    }
     return moved;
 }
 

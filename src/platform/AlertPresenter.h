@@ -29,6 +29,7 @@ struct OpenPanel {
     QString message;
     QStringList allowedFileTypes; // suffixes without the dot; empty allows any
     QString directory;
+    QString fileTypeName; // shown before the suffixes in the filter, e.g. "Varnix database"
 };
 
 struct SavePanel {
@@ -38,6 +39,7 @@ struct SavePanel {
     QString directory;
     QString nameFieldValue;
     QString requiredSuffix; // "db" gives files ending in ".db"
+    QString fileTypeName; // shown before the suffix in the filter, e.g. "Varnix database"
 };
 
 // Every alert and file panel of the program goes through the one presenter, so tests can

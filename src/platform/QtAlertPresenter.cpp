@@ -1,5 +1,6 @@
 #include "QtAlertPresenter.h"
 
+#include "SaveFileDialog.h"
 #include "Scheduler.h"
 #include "Strings.h"
 
@@ -113,8 +114,9 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
     QStringList patterns;
     for (const QString& type : panel.allowedFileTypes)
         patterns << QStringLiteral("*.%1").arg(type);
-    const QString filter = patterns.isEmpty() ? QString()
-                                              : QStringLiteral("(%1)").arg(patterns.join(' '));
+    const QString filter = patterns.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 (%2)").arg(panel.fileTypeName, patterns.join(' ')).trimmed();
     const QString path = QFileDialog::getOpenFileName(parentWindow(), panel.title,
                                                       panel.directory, filter);
     if (path.isEmpty())
@@ -125,21 +127,20 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
 std::optional<QString> QtAlertPresenter::runSavePanel(const SavePanel& panel)
 {
     ModalScope hold(Scheduler::shared().gate());
-    QFileDialog dialog(parentWindow(), panel.title, panel.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    SaveFileDialog dialog(parentWindow(), panel.title, panel.directory, panel.requiredSuffix);
     dialog.setLabelText(QFileDialog::Accept,
                         panel.prompt.isEmpty() ? Strings::localized("Save") : panel.prompt);
     if (!panel.requiredSuffix.isEmpty()) {
         dialog.setDefaultSuffix(panel.requiredSuffix);
-        dialog.setNameFilter(QStringLiteral("(*.%1)").arg(panel.requiredSuffix));
+        dialog.setNameFilter(
+            QStringLiteral("%1 (*.%2)").arg(panel.fileTypeName, panel.requiredSuffix).trimmed());
     }
     if (!panel.nameFieldValue.isEmpty())
         dialog.selectFile(panel.nameFieldValue);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    QString path = dialog.selectedFiles().first();
-    if (!panel.requiredSuffix.isEmpty()
-        && QFileInfo(path).suffix().compare(panel.requiredSuffix, Qt::CaseInsensitive) != 0)
-        path += '.' + panel.requiredSuffix;
+    const QString path = dialog.chosenPath();
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }

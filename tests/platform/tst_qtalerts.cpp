@@ -3,7 +3,10 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QtTest>
@@ -45,6 +48,9 @@ private slots:
     void returnChoosesTheFirstButton();
     void sheetAnswersThroughItsCallback();
     void savePanelConfirmsWithItsPrompt();
+    void savePanelTakesTheTypedNameWhole_data();
+    void savePanelTakesTheTypedNameWhole();
+    void openPanelStartsInItsFolderWithItsFilter();
 };
 
 void QtAlertsTest::answerFollowsButtonOrder_data()
@@ -127,6 +133,71 @@ void QtAlertsTest::savePanelConfirmsWithItsPrompt()
         Qt::QueuedConnection);
     QCOMPARE(presenter.runSavePanel(panel), std::optional<QString>());
     QCOMPARE(label, panel.prompt);
+}
+
+void QtAlertsTest::savePanelTakesTheTypedNameWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made");
+    // Qt's own dialog would read the quoted word as the one name to save under.
+    QTest::newRow("quoted word") << "Gym 100% \"Fall\" list" << "Gym 100% \"Fall\" list.db";
+    QTest::newRow("quoted with suffix") << "\"A\" \"B\".db" << "\"A\" \"B\".db";
+    QTest::newRow("plain name") << "School" << "School.db";
+}
+
+void QtAlertsTest::savePanelTakesTheTypedNameWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QtAlertPresenter presenter;
+    SavePanel panel;
+    panel.requiredSuffix = QStringLiteral("db");
+    panel.directory = folder.path();
+    panel.fileTypeName = QStringLiteral("Varnix database");
+    QStringList filters;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        Qt::QueuedConnection);
+    const std::optional<QString> chosen = presenter.runSavePanel(panel);
+    QCOMPARE(chosen, std::optional<QString>(QDir(folder.path()).filePath(made)));
+    QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
+}
+
+void QtAlertsTest::openPanelStartsInItsFolderWithItsFilter()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QtAlertPresenter presenter;
+    OpenPanel panel;
+    panel.allowedFileTypes << QStringLiteral("db");
+    panel.directory = folder.path();
+    panel.fileTypeName = QStringLiteral("Varnix database");
+    QString shownFolder;
+    QStringList filters;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shownFolder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->reject();
+        },
+        Qt::QueuedConnection);
+    QCOMPARE(presenter.runOpenPanel(panel), std::optional<QString>());
+    QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+    QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
 }
 
 QTEST_MAIN(QtAlertsTest)

@@ -306,7 +306,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
         } else {
             int i = 0;
             for (const auto& item : changes.toArray()) {
-                const QString changePath = QStringLiteral("%1.changes[%2]").arg(path).arg(i++);
+                const QString changePath = QStringLiteral("%1.changes[%2]").arg(path, QString::number(i++));
                 if (!item.isObject()) {
                     error = QStringLiteral("%1 must be an object").arg(changePath);
                     break;
@@ -350,8 +350,7 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
     const auto document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return {std::nullopt, QStringLiteral("not valid JSON (%1 at offset %2)")
-                                  .arg(parseError.errorString())
-                                  .arg(parseError.offset)};
+                                  .arg(parseError.errorString(), QString::number(parseError.offset))};
     if (!document.isObject())
         return {std::nullopt, QStringLiteral("the top level must be an object")};
     const auto root = document.object();

@@ -348,9 +348,7 @@ void HubSimulator::updateZoppConfig(const ZoppPtr& zopp, int value)
     for (int c : zopp->antChanArr())
         channels << QString::number(c);
     record(QStringLiteral("%1 updateZoppConfig %2 channels %3")
-               .arg(hubName(zopp))
-               .arg(value)
-               .arg(channels.join(QLatin1Char(','))));
+               .arg(hubName(zopp), QString::number(value), channels.join(QLatin1Char(','))));
     // The hub restarts with its new configuration: it goes away and reports again.
     reportState(zopp, KYTZoppStateGone, restartGoneAfter);
     reportState(zopp, KYTZoppStateConnected, restartBackAfter);
@@ -398,7 +396,7 @@ void HubSimulator::updateFirmware(const ZoppPtr& zopp, const KYTFirmwareBundle& 
 
 void HubSimulator::removeZoppRadioEventObserver(const ZoppPtr& zopp, qint64 event)
 {
-    record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp)).arg(event));
+    record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp), QString::number(event)));
 }
 
 void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSuccess onSuccess,
@@ -406,9 +404,7 @@ void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSucc
 {
     auto zopp = radio->zopp();
     record(QStringLiteral("%1 radio %2 configureRadioWithMode %3")
-               .arg(hubName(zopp))
-               .arg(radio->index())
-               .arg(mode));
+               .arg(hubName(zopp), QString::number(radio->index()), QString::number(mode)));
     auto* h = hubOf(zopp);
     const bool fails = h && h->radioFailuresLeft > 0;
     if (fails)
@@ -428,9 +424,7 @@ void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSucc
 void HubSimulator::changeRadioFirmwareMode(const ZoppRadioPtr& radio, int mode)
 {
     record(QStringLiteral("%1 radio %2 changeRadioFirmwareMode %3")
-               .arg(hubName(radio->zopp()))
-               .arg(radio->index())
-               .arg(mode));
+               .arg(hubName(radio->zopp()), QString::number(radio->index()), QString::number(mode)));
     radio->setFirmwareMode(mode);
 }
 
@@ -443,10 +437,8 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
     for (const auto& v : values)
         valueTexts << v.value(KYTSensorCmdValueKeySetting).toString();
     record(QStringLiteral("pedometer %1 %2 [%3] retries %4 timeout %5")
-               .arg(connection->deviceNumber())
-               .arg(key, valueTexts.join(QLatin1Char(',')))
-               .arg(settings.retries)
-               .arg(settings.timeout, 0, 'f', 1));
+               .arg(QString::number(connection->deviceNumber()), key, valueTexts.join(QLatin1Char(',')),
+                    QString::number(settings.retries), QString::number(settings.timeout, 'f', 1)));
     auto* p = pedometerOf(connection.get());
     if (!p)
         return;

@@ -9,6 +9,7 @@ ShellParts ProgramParts::parts()
     p.usbReaders = &usbReaders;
     p.tree = &tree;
     p.upload = &upload;
+    p.classSetup = &classSetup;
     return p;
 }
 
@@ -17,4 +18,5 @@ void ProgramParts::attach(AppDelegate& appDelegate)
     hub.setAppDelegate(&appDelegate);
     tree.setAppDelegate(&appDelegate);
     upload.setAppDelegate(&appDelegate);
+    classSetup.setWindow(appDelegate.window());
 }

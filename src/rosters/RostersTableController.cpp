@@ -86,6 +86,12 @@ bool RostersTableController::lessThan(const QModelIndex& left, const QModelIndex
         if (order != 0)
             return descriptor.ascending ? order < 0 : order > 0;
     }
-    // Equal keys keep the class's own order.
+    // Equal keys fall back on the names, then the class's own order.
+    for (int column : {int(RosterTableModel::LastName), int(RosterTableModel::FirstName)}) {
+        const int order = m_content.data(left.siblingAtColumn(column), Qt::EditRole).toString().toLower().localeAwareCompare(
+            m_content.data(right.siblingAtColumn(column), Qt::EditRole).toString().toLower());
+        if (order != 0)
+            return order < 0;
+    }
     return left.row() < right.row();
 }

@@ -17,6 +17,7 @@ public:
     void commitOpenEditor();
     // Whether Tab out of that column makes a new student: only warning columns follow it.
     bool tabCreatesStudent(int column) const;
+    bool isEditing() const { return state() == QAbstractItemView::EditingState; }
 
 signals:
     // A cell edit ended (the value, if changed, is in the model).

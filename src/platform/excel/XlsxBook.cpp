@@ -2,11 +2,13 @@
 
 #include "Strings.h"
 #include "XlsxImportFactory.h"
+#include "XlsxPackage.h"
 
 #include <orcus/orcus_xlsx.hpp>
 
 #include <QFile>
 #include <QFileInfo>
+#include <QXmlStreamReader>
 
 #include <algorithm>
 #include <exception>
@@ -23,6 +25,68 @@ quint32 le32(const QByteArray& bytes, qsizetype at)
 {
     const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
     return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
+}
+
+// "B12" as zero-based row 11, column 1; false for anything else.
+bool parseCellAddress(QStringView address, int& row, int& col)
+{
+    qsizetype at = 0;
+    qint64 column = 0;
+    while (at < address.size() && address[at].isLetter() && address[at].unicode() < 128) {
+        column = std::min<qint64>(column * 26 + (address[at].toUpper().unicode() - 'A' + 1), 1 << 20);
+        ++at;
+    }
+    qint64 number = 0;
+    const qsizetype digits = at;
+    while (at < address.size() && address[at].isDigit()) {
+        number = std::min<qint64>(number * 10 + (address[at].unicode() - '0'), 1 << 24);
+        ++at;
+    }
+    if (column == 0 || number == 0 || at == digits || at != address.size())
+        return false;
+    row = int(number - 1);
+    col = int(column - 1);
+    return true;
+}
+
+// liborcus hands over no inline-string cells (text written into the sheet itself rather than
+// the shared table, as streaming writers do); they are read here from the sheet's XML.
+void readInlineStrings(const QByteArray& zip, XlsxImportFactory& factory, qint64 maximumBytes)
+{
+    const auto sheetPath = XlsxPackage::firstSheetPath(zip, maximumBytes);
+    const auto sheetXml = sheetPath ? XlsxPackage::entry(zip, *sheetPath, maximumBytes) : std::nullopt;
+    if (!sheetXml || !sheetXml->contains("inlineStr"))
+        return;
+    QXmlStreamReader xml(*sheetXml);
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (!xml.isStartElement() || xml.name() != QLatin1String("c")
+            || xml.attributes().value(QLatin1String("t")) != QLatin1String("inlineStr"))
+            continue;
+        const QString address = xml.attributes().value(QLatin1String("r")).toString();
+        QString text;
+        int depth = 1;
+        while (depth > 0 && !xml.atEnd()) {
+            xml.readNext();
+            if (xml.isStartElement()) {
+                ++depth;
+                // Every run's text, phonetic hints left out.
+                if (xml.name() == QLatin1String("t")) {
+                    text += xml.readElementText();
+                    --depth;
+                } else if (xml.name() == QLatin1String("rPh")) {
+                    xml.skipCurrentElement();
+                    --depth;
+                }
+            } else if (xml.isEndElement()) {
+                --depth;
+            }
+        }
+        int row = 0;
+        int col = 0;
+        if (parseCellAddress(address, row, col))
+            factory.setFirstSheetText(row, col, text);
+    }
 }
 
 QString text(const char* key)
@@ -134,6 +198,8 @@ bool XlsxBook::loadBytes(const QByteArray& bytes)
         m_error = text("EXCEL_READ_FAILED").arg(QString());
         return false;
     }
+    if (factory.hasFirstSheet())
+        readInlineStrings(bytes, factory, maximumUnpackedBytes);
     if (!factory.refusal().isEmpty()) {
         m_error = factory.refusal();
         return false;

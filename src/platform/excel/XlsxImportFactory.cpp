@@ -255,3 +255,9 @@ bool XlsxImportFactory::admit(int row, int col, size_t textLength)
         m_refusal = reason;
     return false;
 }
+
+void XlsxImportFactory::setFirstSheetText(int row, int col, const QString& text)
+{
+    if (admit(row, col, size_t(text.size())))
+        m_target.setText(row, col, text);
+}

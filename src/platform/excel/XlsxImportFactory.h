@@ -32,6 +32,9 @@ public:
     // Empty while every cell of the first sheet was within the limits.
     QString refusal() const { return m_refusal; }
 
+    // A text cell of the first sheet that the reader itself found (an inline string).
+    void setFirstSheetText(int row, int col, const QString& text);
+
     // For the recording sheet.
     const std::string* sharedString(size_t index) const;
     bool admit(int row, int col, size_t textLength);

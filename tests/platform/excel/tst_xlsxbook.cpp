@@ -33,8 +33,6 @@ void XlsxBookTest::everyCellKindReadsAsWritten_data()
 void XlsxBookTest::everyCellKindReadsAsWritten()
 {
     QFETCH(bool, inlineStrings);
-    if (inlineStrings)
-        QSKIP("liborcus 0.17 hands over no inline-string cells; not read yet");
     const QString file = path(inlineStrings ? "inline.xlsx" : "shared.xlsx");
     {
         XlsxFixture x(file, inlineStrings);

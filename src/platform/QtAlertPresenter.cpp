@@ -8,6 +8,7 @@
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QPlainTextEdit>
+#include <QTextCursor>
 #include <QScreen>
 #include <QScrollBar>
 #include <QFileDialog>
@@ -85,6 +86,8 @@ void QtAlertPresenter::addScrollingText(QMessageBox& box, const QString& text)
     view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     view->setPlainText(text);
+    // The list is read from its first line.
+    view->moveCursor(QTextCursor::Start);
     const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
     view->setFixedSize(scrollingTextWidth(text, view->fontMetrics(), screenWidth), 150);

@@ -51,8 +51,9 @@ ClassSetupView::ClassSetupView(ManageClassesController& controller, QWidget* par
                 m_controller.fieldEditingFinished(field);
         });
     }
-    const QColor red = AppManager::shared().colorQuenzoRed().isValid() ? AppManager::shared().colorQuenzoRed()
-                                                                       : QColor(218, 41, 28);
+    m_deleteColor = AppManager::shared().colorQuenzoRed().isValid() ? AppManager::shared().colorQuenzoRed()
+                                                                    : QColor(218, 41, 28);
+    const QColor red = m_deleteColor;
     auto addPair = [&](C::Button newButton, C::Button deleteButton, const char* newKey, int row, void (C::*onNew)(),
                        void (C::*onDelete)()) {
         auto* add = new QPushButton(text(newKey), this);
@@ -126,8 +127,15 @@ void ClassSetupView::refresh()
             m_fields[f]->setText(m_controller.fieldText(field));
         m_fields[f]->setEnabled(m_controller.isFieldEnabled(field));
     }
-    for (int b = 0; b < ManageClassesController::ButtonCount; ++b)
-        m_buttons[b]->setEnabled(m_controller.isButtonEnabled(ManageClassesController::Button(b)));
+    for (int b = 0; b < ManageClassesController::ButtonCount; ++b) {
+        const bool on = m_controller.isButtonEnabled(ManageClassesController::Button(b));
+        const bool changed = m_buttons[b]->isEnabled() != on;
+        m_buttons[b]->setEnabled(on);
+        // The red title is a style sheet colour, which would otherwise stay red when the button is off.
+        if (changed && b % 2 == 1)
+            stylizeWithTitle(m_buttons[b], text("DELETE_BUTTON_TITLE"),
+                             on ? m_deleteColor : palette().color(QPalette::Disabled, QPalette::ButtonText));
+    }
 }
 
 void ClassSetupView::selectRow(int row)

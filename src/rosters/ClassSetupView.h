@@ -2,6 +2,7 @@
 
 #include "ManageClassesController.h"
 
+#include <QColor>
 #include <QWidget>
 
 #include <array>
@@ -31,4 +32,5 @@ private:
     std::array<QPushButton*, ManageClassesController::ButtonCount> m_buttons{};
     StudentsTable* m_table = nullptr;
     bool m_updating = false;
+    QColor m_deleteColor;
 };

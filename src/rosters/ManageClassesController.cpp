@@ -60,6 +60,17 @@ DataModel* ManageClassesController::dataModel() const
     return m_tree.dataModel();
 }
 
+int ManageClassesController::selectedRow() const
+{
+    return m_selectedRoster ? m_table.arrangedRowOfRosterId(m_selectedRoster->rosterId()) : -1;
+}
+
+void ManageClassesController::setSelectedRow(int arrangedRow)
+{
+    m_selectedRoster = m_table.rosterAt(arrangedRow);
+    emit selectTableRow(m_selectedRoster ? arrangedRow : -1);
+}
+
 // ---- Committing ---------------------------------------------------------------------------
 
 void ManageClassesController::commitEdits()
@@ -211,8 +222,7 @@ void ManageClassesController::setButtons(std::array<bool, ButtonCount> on)
 void ManageClassesController::fillTable(const PeClassPtr& peClass)
 {
     m_table.setContent(peClass ? peClass->enumeratorOfRosters() : QList<RosterPtr>());
-    m_selectedRow = -1;
-    emit selectTableRow(-1);
+    setSelectedRow(-1);
 }
 
 void ManageClassesController::instructorSelectedInOutline()
@@ -248,10 +258,8 @@ void ManageClassesController::rosterSelectedInOutline(const RosterPtr& roster)
     fill(true, true, true);
     fillTable(CurrentlySelected::shared().peClass());
     setButtons({true, true, true, true, true, true, true, true});
-    if (roster) {
-        m_selectedRow = m_table.arrangedRowOfRosterId(roster->rosterId());
-        emit selectTableRow(m_selectedRow);
-    }
+    if (roster)
+        setSelectedRow(m_table.arrangedRowOfRosterId(roster->rosterId()));
     emit stateChanged();
 }
 
@@ -310,8 +318,7 @@ void ManageClassesController::newStudentListener()
     const int row = m_table.arrangedRowOfRosterId(roster->rosterId());
     if (row < 0)
         return;
-    m_selectedRow = row;
-    emit selectTableRow(row);
+    setSelectedRow(row);
     emit editTableCell(row, RosterTableModel::FirstName);
 }
 
@@ -395,7 +402,7 @@ void ManageClassesController::deletePeClassListener()
 void ManageClassesController::deleteStudentListener()
 {
     commitEdits();
-    const RosterPtr roster = m_table.rosterAt(m_selectedRow);
+    const RosterPtr roster = m_table.rosterAt(selectedRow());
     if (!roster)
         return;
     m_tree.rosterSelectedInTable(roster);
@@ -413,15 +420,13 @@ void ManageClassesController::deleteStudentListener()
             return;
         m_table.removeRoster(roster);
         if (m_table.count() == 0) {
-            m_selectedRow = -1;
+            setSelectedRow(-1);
             m_buttonEnabled[DeleteStudent] = false;
-            emit selectTableRow(-1);
             emit stateChanged();
             return;
         }
         const int next = std::min(n == 0 ? 0 : n - 1, m_table.count() - 1);
-        m_selectedRow = next;
-        emit selectTableRow(next);
+        setSelectedRow(next);
         m_tree.rosterSelectedInTable(m_table.rosterAt(next));
         m_buttonEnabled[DeleteStudent] = true;
         emit stateChanged();
@@ -433,7 +438,7 @@ void ManageClassesController::deleteStudentListener()
 void ManageClassesController::studentSelectedInTable(int arrangedRow)
 {
     const RosterPtr roster = m_table.rosterAt(arrangedRow);
-    m_selectedRow = roster ? arrangedRow : -1;
+    m_selectedRoster = roster;
     m_tree.rosterSelectedInTable(roster);
     m_buttonEnabled[DeleteStudent] = bool(roster);
     emit stateChanged();
@@ -447,7 +452,7 @@ void ManageClassesController::headerClicked(int column)
 void ManageClassesController::warningClicked(int row)
 {
     Q_UNUSED(row);
-    const RosterPtr roster = m_table.rosterAt(m_selectedRow);
+    const RosterPtr roster = m_table.rosterAt(selectedRow());
     const StudentPtr student = roster ? roster->student() : nullptr;
     DataModel* model = dataModel();
     if (!student || !student->isDuplicated() || !model || !m_duplicateRunner)

@@ -43,7 +43,8 @@ public:
     QString fieldText(Field field) const { return m_text[field]; }
     bool isFieldEnabled(Field field) const { return m_fieldEnabled[field]; }
     bool isButtonEnabled(Button button) const { return m_buttonEnabled[button]; }
-    int selectedRow() const { return m_selectedRow; }
+    // The arranged row of the selected student, -1 for none; it follows the student through re-sorts.
+    int selectedRow() const;
     void setWindow(QWidget* window) { m_window = window; }
     void setDuplicateRunner(DuplicateRunner runner) { m_duplicateRunner = std::move(runner); }
 
@@ -98,6 +99,7 @@ private:
     void fill(bool instructor, bool grade, bool peClass);
     void setButtons(std::array<bool, ButtonCount> on);
     void fillTable(const PeClassPtr& peClass);
+    void setSelectedRow(int arrangedRow);
     void commitPendingFields();
     void applyField(Field field);
     bool confirm(const QString& message, bool asSheet, std::function<void()> onYes);
@@ -111,7 +113,8 @@ private:
     std::array<bool, ButtonCount> m_buttonEnabled{};
     // The object each field's typed text belongs to, while it is not yet applied.
     std::array<ModelObjectPtr, FieldCount> m_pending;
-    int m_selectedRow = -1;
+    // The selected student is kept by entry, not by row, so a re-sort never changes who it is.
+    RosterPtr m_selectedRoster;
     QWidget* m_window = nullptr;
     DuplicateRunner m_duplicateRunner;
 };

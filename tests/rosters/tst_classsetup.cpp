@@ -277,6 +277,9 @@ void ClassSetupTest::buildingAClassByKeyboard()
     QVERIFY(table.setData(table.index(cellEdited.last().at(0).toInt(), 0), "Amy", Qt::EditRole));
     QVERIFY(table.setData(table.index(cellEdited.last().at(0).toInt(), 1), "Adams", Qt::EditRole));
     QCOMPARE(f.table(), (QStringList{"Amy Adams", "Zed Young"}));
+    // The re-sort moved the new student to the top; it is still the selected one.
+    QCOMPARE(f.selectedStudent(), QStringLiteral("Amy Adams"));
+    QCOMPARE(f.tab->selectedRow(), 0);
     QCOMPARE(f.scalar("SELECT COUNT(*) FROM Roster"), 2);
 }
 

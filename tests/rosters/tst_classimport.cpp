@@ -27,6 +27,8 @@ private slots:
     void unreadableWorkbookShowsTheReason();
     void namedPedometersStayDistinctInTheClass();
     void nonAsciiNamesArriveAsWritten();
+    void aRefusedRowTakesTheWholeImportBack();
+    void cellTextIsNeverAFormat();
 
 private:
     QString file(const char* name) const { return f->env.root() + QLatin1Char('/') + QString::fromLatin1(name); }
@@ -260,6 +262,36 @@ void ClassImportTest::nonAsciiNamesArriveAsWritten()
     QCOMPARE(pe->enumeratorOfRosters().size(), 1);
     QCOMPARE(pe->enumeratorOfRosters().first()->student()->fullName(), QStringLiteral("Zoë Ångström-Øre"));
     QCOMPARE(f->selection.peClass(), pe);
+}
+
+void ClassImportTest::aRefusedRowTakesTheWholeImportBack()
+{
+    const PeClassPtr pe = selectedClass();
+    f->student(pe, "Kept", "Before", 1);
+    // The file refuses one student half-way through the list.
+    QVERIFY(f->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Student WHEN NEW.FirstName = 'Bad' "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    f->tree->selectClass(pe);
+    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 5, 1), StudentWrapper("Bad", "Row", 2, {}, 0, 2),
+                                     StudentWrapper("Cy", "Dale", 0, {}, 0, 3)};
+    StudentWrapper failed;
+    QVERIFY(!f->tree->addStudentsToCurrentClass(rows, &failed));
+    QCOMPARE(failed.firstName(), QStringLiteral("Bad"));
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 1);
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Roster"), 1);
+    QCOMPARE(pe->enumeratorOfRosters().size(), 1);
+    QCOMPARE(f->nodeOf(pe)->childCount(), 1);
+    QCOMPARE(f->selection.peClass(), pe);
+}
+
+void ClassImportTest::cellTextIsNeverAFormat()
+{
+    selectedClass();
+    const QString path = workbook("format.xlsx", {{"First", "Last", "Ped"}, {"%1 %2", "%3", -4.0}});
+    QVERIFY(ImportClassFromExcel::readClassFromExcel(path));
+    QCOMPARE(f->env.alerts.shown.first().alert.scrollingText,
+             QStringLiteral("Row 2 must use a pedometer between 1 and 199999.\n"
+                            "You will be assigned the next available pedometer number for %1 %2 %3.\n\n"));
 }
 
 QTEST_MAIN(ClassImportTest)

@@ -63,6 +63,7 @@ struct AppDelegate::StandIns {
     UploadTabLink upload;
     PedometerSetupLink pedometerSetup;
     ClassTreeLink tree;
+    ClassSetupTabLink classSetup;
 };
 
 AppDelegate::AppDelegate(ShellParts parts, QObject* parent)
@@ -82,6 +83,8 @@ AppDelegate::AppDelegate(ShellParts parts, QObject* parent)
         m_parts.pedometerSetup = &m_standIns->pedometerSetup;
     if (!m_parts.tree)
         m_parts.tree = &m_standIns->tree;
+    if (!m_parts.classSetup)
+        m_parts.classSetup = &m_standIns->classSetup;
     DatabaseFileDelegate::setCurrent(this);
 }
 
@@ -162,6 +165,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_window->setTabLabel(PedometerSetupTab, setupTabDetectingLabel());
         m_window->setTabPage(UploadTab, m_parts.upload->view());
         m_window->setTabPage(ReportsTab, m_parts.reports->view());
+        m_window->setTabPage(ClassSetupTab, m_parts.classSetup->view());
         m_window->showTabUnguarded(ClassSetupTab);
     }
     m_currentTabSelected = ClassSetupTab;
@@ -197,6 +201,8 @@ void AppDelegate::applicationOpenFiles(const QStringList& paths)
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Text typed into the Class Setup tab is stored before the file closes.
+    m_parts.classSetup->commitEdits();
     DatabaseBackend::shared().closeDatabase();
     m_parts.tree->clearTree();
     CurrentlySelected::shared().clear();
@@ -477,6 +483,7 @@ QString AppDelegate::usageReportUserName()
 bool AppDelegate::shouldSelectTab(int index, const QString& label)
 {
     ConsoleOutput::write(QStringLiteral("Tabview = %1").arg(label));
+    m_parts.classSetup->commitEdits();
     // The set-up tab without its hardware is refused from every tab, before any question.
     if (index == PedometerSetupTab && !m_setupReady)
         return false;

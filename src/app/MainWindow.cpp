@@ -77,6 +77,12 @@ void MainWindow::buildFileMenu()
     m_newItem = file->addAction(Strings::localized(QStringLiteral("MENU_NEW_DATABASE")));
     m_newItem->setShortcut(QKeySequence::New);
     file->addSeparator();
+    // A class list goes into the selected class; the menu controller keeps the item's state.
+    m_importItem = file->addAction(Strings::localized(QStringLiteral("MENU_IMPORT_CLASS_LIST")));
+    m_importItem->setEnabled(false);
+    connect(m_importItem, &QAction::triggered, this, &MainWindow::importClassListRequested);
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
+    file->addSeparator();
     m_printItem = file->addAction(Strings::localized(QStringLiteral("MENU_PRINT")));
     m_printItem->setShortcut(QKeySequence::Print);
     m_printItem->setEnabled(false);

@@ -33,6 +33,7 @@ public:
     QAction* openDatabaseItem() const { return m_openItem; }
     QAction* newDatabaseItem() const { return m_newItem; }
     QAction* printMenuItem() const { return m_printItem; }
+    QAction* importStudentMenuItem() const { return m_importItem; }
 
     static QStringList tabTitles();
 
@@ -53,6 +54,9 @@ signals:
     void openDatabaseRequested();
     void newDatabaseRequested();
     void printRequested();
+    void importClassListRequested();
+    // The File menu is about to open; its items are validated.
+    void fileMenuAboutToShow();
 
 private:
     void buildFileMenu();
@@ -68,4 +72,5 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_newItem = nullptr;
     QAction* m_printItem = nullptr;
+    QAction* m_importItem = nullptr;
 };

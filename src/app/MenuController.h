@@ -1,6 +1,8 @@
 #pragma once
 
+#include <QAction>
 #include <QObject>
+#include <QPointer>
 
 class AppDelegate;
 class MainWindow;
@@ -18,7 +20,14 @@ public:
     void newDatabase();
     void openDatabase();
     void printAction();
+    // The class-list import into the selected class.
+    void importClassList();
+    void importStudentsFromExcelFile(const QString& path);
+    // The import item is enabled only with a selected class and an open database.
+    bool importClassListEnabled() const;
+    void updateImportItem();
 
 private:
     AppDelegate& m_appDelegate;
+    QPointer<QAction> m_importItem;
 };

@@ -3,6 +3,7 @@
 #include "DateRangeDialogLink.h"
 #include "GatewayHubLink.h"
 #include "ReportsTabLink.h"
+#include "ManageClassesLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -23,4 +24,5 @@ public:
     UploadDataLink upload;
     ReportsTabLink reports;
     DateRangeDialogLink dateRange;
+    ManageClassesLink classSetup{tree.controller()};
 };

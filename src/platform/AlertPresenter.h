@@ -22,6 +22,9 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons; // first is the default (Return); empty means one "OK"
+    QString windowTitle; // empty keeps the platform's
+    // Long text shown read-only in a scrolling box under the message, unwrapped, at most as wide as the screen.
+    QString scrollingText;
 };
 
 struct OpenPanel {

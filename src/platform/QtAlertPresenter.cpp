@@ -5,11 +5,19 @@
 #include "Strings.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QScreen>
+#include <QScrollBar>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -31,6 +39,10 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    if (!alert.windowTitle.isEmpty())
+        box.setWindowTitle(alert.windowTitle);
+    if (!alert.scrollingText.isEmpty())
+        QtAlertPresenter::addScrollingText(box, alert.scrollingText);
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles << Strings::localized("OK_BUTTON_TITLE");
@@ -52,6 +64,48 @@ int answerOf(const QList<QAbstractButton*>& buttons, QAbstractButton* clicked)
 }
 
 } // namespace
+
+int QtAlertPresenter::scrollingTextWidth(const QString& text, const QFontMetrics& metrics,
+                                         int screenWidth)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Room for the document margins, the frame and the vertical scroll bar beside the text.
+    const int width = widest + 8 + 2 * 4 + 2 * 2 + 16;
+    const int cap = std::max(200, screenWidth - 80);
+    return std::clamp(width, 200, cap);
+}
+
+void QtAlertPresenter::addScrollingText(QMessageBox& box, const QString& text)
+{
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("alertScrollingText"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFrameShape(QFrame::StyledPanel);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setPlainText(text);
+    // The list is read from its first line.
+    view->moveCursor(QTextCursor::Start);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    view->setFixedSize(scrollingTextWidth(text, view->fontMetrics(), screenWidth), 150);
+    // The box keeps its buttons in the last row of its grid; the text goes above them.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int row = grid->rowCount();
+    if (buttons) {
+        grid->removeWidget(buttons);
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+        grid->addWidget(buttons, row + 1, 0, 1, grid->columnCount());
+    } else {
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+    }
+}
 
 int QtAlertPresenter::runModal(const Alert& alert)
 {

@@ -8,6 +8,8 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -51,6 +53,9 @@ private slots:
     void savePanelTakesTheTypedNameWhole_data();
     void savePanelTakesTheTypedNameWhole();
     void openPanelStartsInItsFolderWithItsFilter();
+    void titleAndScrollingTextAreShown();
+    void scrollingTextIsBoundedByTheScreen_data();
+    void scrollingTextIsBoundedByTheScreen();
 };
 
 void QtAlertsTest::answerFollowsButtonOrder_data()
@@ -198,6 +203,63 @@ void QtAlertsTest::openPanelStartsInItsFolderWithItsFilter()
     QCOMPARE(presenter.runOpenPanel(panel), std::optional<QString>());
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
+void QtAlertsTest::titleAndScrollingTextAreShown()
+{
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.windowTitle = QStringLiteral("Import");
+    alert.messageText = QStringLiteral("Some Errors where discovered while importing students.");
+    QString lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += QStringLiteral("Row %1 was rejected because no first or last name was found.\n\n").arg(i);
+    alert.scrollingText = lines;
+    QString title;
+    QString shown;
+    bool wraps = true;
+    int height = 0;
+    bool textAboveButtons = false;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        title = box.windowTitle();
+        auto* view = box.findChild<QPlainTextEdit*>(QStringLiteral("alertScrollingText"));
+        QVERIFY(view);
+        shown = view->toPlainText();
+        wraps = view->lineWrapMode() != QPlainTextEdit::NoWrap;
+        height = view->height();
+        auto* buttons = box.findChild<QDialogButtonBox*>();
+        textAboveButtons = buttons && view->geometry().bottom() <= buttons->geometry().top();
+        box.buttons().first()->click();
+    });
+    QCOMPARE(presenter.runModal(alert), 1000);
+    QCOMPARE(title, alert.windowTitle);
+    QCOMPARE(shown.trimmed(), lines.trimmed());
+    QVERIFY(!wraps);
+    QCOMPARE(height, 150);
+    QVERIFY(textAboveButtons);
+}
+
+void QtAlertsTest::scrollingTextIsBoundedByTheScreen_data()
+{
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("short lines fit") << 40 << 1920 << false;
+    QTest::newRow("a very long line") << 2000 << 1024 << true;
+}
+
+void QtAlertsTest::scrollingTextIsBoundedByTheScreen()
+{
+    QFETCH(int, lineLength);
+    QFETCH(int, screenWidth);
+    QFETCH(bool, capped);
+    const QFontMetrics metrics(QApplication::font());
+    const QString text = QString(lineLength, QLatin1Char('x')) + QStringLiteral("\nshort");
+    const int width = QtAlertPresenter::scrollingTextWidth(text, metrics, screenWidth);
+    QVERIFY(width <= screenWidth);
+    if (capped)
+        QCOMPARE(width, screenWidth - 80);
+    else
+        QVERIFY(width >= metrics.horizontalAdvance(QString(lineLength, QLatin1Char('x'))) + 8);
 }
 
 QTEST_MAIN(QtAlertsTest)

@@ -10,7 +10,7 @@ packages=(
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libhidapi-dev
   liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev
-  libbenchmark-dev xvfb xauth
+  libbenchmark-dev xvfb xauth python3-openpyxl
 )
 
 missing=()

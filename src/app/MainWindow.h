@@ -7,6 +7,7 @@
 class GuardedTabBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TabGuard;
@@ -33,6 +34,8 @@ public:
     QAction* openDatabaseItem() const { return m_openItem; }
     QAction* newDatabaseItem() const { return m_newItem; }
     QAction* printMenuItem() const { return m_printItem; }
+    QAction* exportDatabaseItem() const { return m_exportItem; }
+    QMenu* fileMenu() const { return m_fileMenu; }
 
     static QStringList tabTitles();
 
@@ -53,6 +56,7 @@ signals:
     void openDatabaseRequested();
     void newDatabaseRequested();
     void printRequested();
+    void exportDatabaseRequested();
 
 private:
     void buildFileMenu();
@@ -68,4 +72,6 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_newItem = nullptr;
     QAction* m_printItem = nullptr;
+    QAction* m_exportItem = nullptr;
+    QMenu* m_fileMenu = nullptr;
 };

@@ -1,8 +1,21 @@
 #include "MenuController.h"
 
+#include "AlertPresenter.h"
 #include "AppDelegate.h"
 #include "DBFileManager.h"
+#include "DataModel.h"
+#include "DatabaseBackend.h"
+#include "DatabaseExportJob.h"
 #include "MainWindow.h"
+#include "StandardDefaults.h"
+#include "Strings.h"
+#include "UserDefaults.h"
+
+#include <QAction>
+#include <QFileInfo>
+#include <QLocale>
+#include <QMenu>
+#include <QProgressDialog>
 
 MenuController::MenuController(AppDelegate& appDelegate, QObject* parent)
     : QObject(parent), m_appDelegate(appDelegate)
@@ -14,6 +27,12 @@ void MenuController::attach(MainWindow& window)
     connect(&window, &MainWindow::openDatabaseRequested, this, &MenuController::openDatabase);
     connect(&window, &MainWindow::newDatabaseRequested, this, &MenuController::newDatabase);
     connect(&window, &MainWindow::printRequested, this, &MenuController::printAction);
+
+    m_exportItem = window.exportDatabaseItem();
+    connect(&window, &MainWindow::exportDatabaseRequested, this, &MenuController::exportDatabase);
+    connect(window.fileMenu(), &QMenu::aboutToShow, this, &MenuController::validateExportItem);
+    connect(&m_appDelegate, &AppDelegate::databaseMenuTitleChanged, this, &MenuController::validateExportItem);
+    validateExportItem();
 }
 
 void MenuController::newDatabase()
@@ -29,4 +48,108 @@ void MenuController::openDatabase()
 void MenuController::printAction()
 {
     m_appDelegate.rptController().printAction();
+}
+
+bool MenuController::canExportDatabase() const
+{
+    return !DatabaseBackend::shared().databasePath().isEmpty() && !isExporting();
+}
+
+void MenuController::validateExportItem()
+{
+    if (m_exportItem)
+        m_exportItem->setEnabled(canExportDatabase());
+}
+
+void MenuController::exportDatabase()
+{
+    if (!canExportDatabase())
+        return;
+    UserDefaults& defaults = UserDefaults::shared();
+    if (!defaults.boolValue(DefaultsKey::exportWarning)) {
+        Alert alert;
+        alert.style = AlertStyle::Informational;
+        alert.messageText = Strings::localized(QStringLiteral("EXCEL_EXPORT_WARNING_TITLE"));
+        alert.informativeText = Strings::localized(QStringLiteral("EXCEL_EXPORT_WARNING_MSG"));
+        alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE")),
+                         Strings::localized(QStringLiteral("CANCEL_BUTTON_TITLE"))};
+        alert.checkBoxText = Strings::localized(QStringLiteral("ALERT_SUPPRESSION_CHECKBOX"));
+        alert.checkBoxState = std::make_shared<bool>(false);
+        if (AlertPresenter::shared().runModal(alert) != AlertFirstButton)
+            return;
+        defaults.setValue(DefaultsKey::exportWarning, *alert.checkBoxState);
+    }
+    exportFullDatabase();
+}
+
+void MenuController::exportFullDatabase()
+{
+    if (!canExportDatabase())
+        return;
+    // The file that is open now, which is what the user sees.
+    const DataModel* model = m_appDelegate.dataModel();
+    const QString databasePath = model && !model->databasePath().isEmpty() ? model->databasePath()
+                                                                           : DatabaseBackend::shared().databasePath();
+    SavePanel panel;
+    panel.title = Strings::localized(QStringLiteral("EXPORT_SAVE_PANEL_TITLE"));
+    panel.requiredSuffix = QStringLiteral("xlsx");
+    panel.nameFieldValue = Strings::localized(QStringLiteral("EXPORT_DEFAULT_FILE_NAME"))
+                               .arg(QFileInfo(databasePath).completeBaseName());
+    const std::optional<QString> chosen = AlertPresenter::shared().runSavePanel(panel);
+    if (!chosen || chosen->isEmpty())
+        return;
+
+    auto* job = new DatabaseExportJob(databasePath, *chosen, this);
+    m_export = job;
+    connect(job, &DatabaseExportJob::progressed, this, &MenuController::updateExportProgress);
+    connect(job, &DatabaseExportJob::writingFinished, this, [this] {
+        if (m_exportProgress)
+            m_exportProgress->hide();
+    });
+    connect(job, &DatabaseExportJob::finished, this, &MenuController::exportDone);
+    validateExportItem();
+
+    if (QWidget* window = m_appDelegate.window()) {
+        auto* progress = new QProgressDialog(window);
+        progress->setWindowTitle(Strings::localized(QStringLiteral("EXPORT_PROGRESS_TITLE")));
+        progress->setLabelText(Strings::localized(QStringLiteral("EXPORT_PROGRESS")).arg(0).arg(0));
+        progress->setCancelButtonText(Strings::localized(QStringLiteral("CANCEL_BUTTON_TITLE")));
+        progress->setWindowModality(Qt::WindowModal);
+        progress->setAutoClose(false);
+        progress->setAutoReset(false);
+        progress->setMinimumDuration(0);
+        progress->setRange(0, 0);
+        connect(progress, &QProgressDialog::canceled, job, &DatabaseExportJob::cancel);
+        m_exportProgress = progress;
+        progress->show();
+    }
+    job->start();
+}
+
+void MenuController::updateExportProgress(qint64 rowsWritten, qint64 rowsExpected)
+{
+    if (!m_exportProgress)
+        return;
+    const QLocale locale;
+    if (rowsExpected > 0 && rowsWritten >= rowsExpected) {
+        m_exportProgress->setLabelText(Strings::localized(QStringLiteral("EXPORT_PROGRESS_SAVING")));
+        m_exportProgress->setRange(0, 0);
+        return;
+    }
+    m_exportProgress->setLabelText(Strings::localized(QStringLiteral("EXPORT_PROGRESS"))
+                                       .arg(locale.toString(rowsWritten), locale.toString(rowsExpected)));
+    // The bar counts in thousands, so a district's rows fit its int range with room to spare.
+    m_exportProgress->setRange(0, int(std::max<qint64>(1, rowsExpected / 1000)));
+    m_exportProgress->setValue(int(std::min(rowsWritten, rowsExpected) / 1000));
+}
+
+void MenuController::exportDone(bool exported)
+{
+    if (m_exportProgress)
+        m_exportProgress->deleteLater();
+    if (m_export)
+        m_export->deleteLater();
+    m_export.clear();
+    validateExportItem();
+    emit exportFinished(exported);
 }

@@ -1,9 +1,14 @@
 #pragma once
 
+#include "DatabaseExportJob.h"
+
 #include <QObject>
+#include <QPointer>
 
 class AppDelegate;
 class MainWindow;
+class QAction;
+class QProgressDialog;
 
 // The commands of the application menu. Each hands over to the application delegate or to the
 // database file dialogs; the menu holds no data of its own.
@@ -19,6 +24,26 @@ public:
     void openDatabase();
     void printAction();
 
+    // The whole-database export: the warning (unless the user asked not to see it again),
+    // then the save panel, then the export on a worker with a progress dialog.
+    void exportDatabase();
+    void exportFullDatabase();
+    // With an open database and no export running.
+    bool canExportDatabase() const;
+    bool isExporting() const { return !m_export.isNull(); }
+    DatabaseExportJob* runningExport() const { return m_export.data(); }
+    // Sets the export item by the rule above.
+    void validateExportItem();
+
+signals:
+    void exportFinished(bool exported);
+
 private:
+    void updateExportProgress(qint64 rowsWritten, qint64 rowsExpected);
+    void exportDone(bool exported);
+
     AppDelegate& m_appDelegate;
+    QPointer<QAction> m_exportItem;
+    QPointer<DatabaseExportJob> m_export;
+    QPointer<QProgressDialog> m_exportProgress;
 };

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -22,6 +23,10 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons; // first is the default (Return); empty means one "OK"
+    // A check box under the text (the "do not show this again" kind); none while the text is
+    // empty. The box starts as *checkBoxState and leaves its state there when the alert closes.
+    QString checkBoxText;
+    std::shared_ptr<bool> checkBoxState;
 };
 
 struct OpenPanel {

@@ -4,6 +4,7 @@
 #include "Strings.h"
 
 #include <QAbstractButton>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -21,6 +22,22 @@ QMessageBox::Icon iconFor(AlertStyle style)
     case AlertStyle::Critical: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+void addCheckBox(QMessageBox& box, const Alert& alert)
+{
+    if (alert.checkBoxText.isEmpty())
+        return;
+    auto* checkBox = new QCheckBox(alert.checkBoxText, &box);
+    checkBox->setChecked(alert.checkBoxState && *alert.checkBoxState);
+    box.setCheckBox(checkBox);
+}
+
+// The box's state goes back to the caller however the alert was closed.
+void keepCheckBoxState(const QMessageBox& box, const Alert& alert)
+{
+    if (alert.checkBoxState && box.checkBox())
+        *alert.checkBoxState = box.checkBox()->isChecked();
 }
 
 // Builds the box with its buttons in order; returns the buttons so an answer can be numbered.
@@ -41,6 +58,7 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         buttons << button;
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    addCheckBox(box, alert);
     return buttons;
 }
 
@@ -59,6 +77,7 @@ int QtAlertPresenter::runModal(const Alert& alert)
     const auto buttons = fill(box, alert);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    keepCheckBoxState(box, alert);
     return answerOf(buttons, box.clickedButton());
 }
 
@@ -76,8 +95,9 @@ AlertPresenter::SheetId QtAlertPresenter::beginTrackedSheet(const Alert& alert,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow() ? Qt::WindowModal : Qt::NonModal);
     m_sheets.insert(id, box);
-    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done, alert] {
         m_sheets.remove(id);
+        keepCheckBoxState(*box, alert);
         const QVariant forced = box->property("varnixResponse");
         if (done)
             done(forced.isValid() ? forced.toInt() : answerOf(buttons, box->clickedButton()));

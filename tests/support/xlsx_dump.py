@@ -6,6 +6,7 @@
 A cell is {"v": value, "t": openpyxl's data type, "fmt": number format, "bold": bool,
 "align": horizontal alignment or null}.
 """
+import datetime
 import json
 import sys
 
@@ -16,10 +17,23 @@ def cell_json(cell):
     if cell.value is None:
         return None
     value = cell.value
-    if not isinstance(value, (str, int, float, bool)):
+    shown = None
+    # Numbers in date and duration formats come back as dates and durations: turned back into
+    # the stored day fractions, with their text as Python shows it ("0:01:30").
+    if isinstance(value, datetime.timedelta):
+        shown = str(value)
+        value = value.total_seconds() / 86400.0
+    elif isinstance(value, datetime.datetime):
+        shown = value.isoformat()
+        value = (value - datetime.datetime(1899, 12, 30)).total_seconds() / 86400.0
+    elif isinstance(value, datetime.time):
+        shown = value.isoformat()
+        value = (value.hour * 3600 + value.minute * 60 + value.second + value.microsecond / 1e6) / 86400.0
+    elif not isinstance(value, (str, int, float, bool)):
         value = str(value)
     return {
         "v": value,
+        "shown": shown,
         "t": cell.data_type,
         "fmt": cell.number_format,
         "bold": bool(cell.font and cell.font.b),

@@ -3,8 +3,13 @@
 #include "XlsxWriterFont.h"
 #include "XlsxWriterFormat.h"
 #include "XlsxWriterSheet.h"
+#include "XlsxZipDirectory.h"
 
 #include <xlsxwriter.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 std::unique_ptr<XlsxWriterBook> XlsxWriterBook::create(const QString& path, const Options& options,
                                                        QString* error)
@@ -121,6 +126,24 @@ bool XlsxWriterBook::save()
     bool columnsSet = true;
     for (auto& sheet : m_sheets)
         columnsSet = sheet->applyColumns() && columnsSet;
+    // The writer does not look at its own temporary files: rows that a full disk refused would
+    // be missing from a file it calls saved. So their state is checked here, and their sizes
+    // kept to compare with what the saved file holds.
+    std::vector<qint64> rowBytes(m_sheets.size(), 0);
+    for (size_t i = 0; i < m_sheets.size() && !hasFailed(); ++i) {
+        lxw_worksheet* sheet = m_sheets[i]->m_sheet;
+        FILE* rows = sheet ? sheet->optimize_tmpfile : nullptr;
+        if (!rows)
+            continue;
+        errno = 0;
+        if (std::fflush(rows) != 0 || std::ferror(rows)) {
+            const int why = errno;
+            fail(QStringLiteral("the rows of sheet \"%1\" could not be stored: %2")
+                     .arg(m_sheets[i]->name(), QString::fromLocal8Bit(std::strerror(why ? why : EIO))));
+            break;
+        }
+        rowBytes[i] = std::ftell(rows);
+    }
     if (hasFailed() || !columnsSet) {
         release();
         return false;
@@ -132,5 +155,22 @@ bool XlsxWriterBook::save()
         sheet->m_sheet = nullptr;
     if (error != LXW_NO_ERROR)
         return fail(int(error));
+    return verifySaved(rowBytes);
+}
+
+bool XlsxWriterBook::verifySaved(const std::vector<qint64>& rowBytes)
+{
+    XlsxZipDirectory saved;
+    if (!saved.read(m_path))
+        return fail(QStringLiteral("the saved file is incomplete: %1").arg(saved.error()));
+    for (const char* part : {"[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml"})
+        if (!saved.contains(QString::fromLatin1(part)))
+            return fail(QStringLiteral("the saved file lacks %1").arg(QString::fromLatin1(part)));
+    for (size_t i = 0; i < m_sheets.size(); ++i) {
+        const qint64 size = saved.uncompressedSize(QStringLiteral("xl/worksheets/sheet%1.xml").arg(i + 1));
+        // A sheet holds its rows and more: its header and closing lines.
+        if (size <= rowBytes[i])
+            return fail(QStringLiteral("sheet \"%1\" is incomplete in the saved file").arg(m_sheets[i]->name()));
+    }
     return true;
 }

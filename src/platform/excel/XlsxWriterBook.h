@@ -58,6 +58,8 @@ private:
     // Keeps the first failure; always false, so a caller can return it.
     bool fail(const QString& why);
     bool fail(int lxwError);
+    // Whether the file on disk holds every part, each sheet at least as large as its rows.
+    bool verifySaved(const std::vector<qint64>& rowBytes);
 
     lxw_workbook* m_book;
     QString m_path;

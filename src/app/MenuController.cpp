@@ -8,6 +8,7 @@
 #include "DatabaseExportJob.h"
 #include "MainWindow.h"
 #include "StandardDefaults.h"
+#include "StandardPlaces.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -93,6 +94,7 @@ void MenuController::exportFullDatabase()
     SavePanel panel;
     panel.title = Strings::localized(QStringLiteral("EXPORT_SAVE_PANEL_TITLE"));
     panel.requiredSuffix = QStringLiteral("xlsx");
+    panel.directory = StandardPlaces::documents();
     panel.nameFieldValue = Strings::localized(QStringLiteral("EXPORT_DEFAULT_FILE_NAME"))
                                .arg(QFileInfo(databasePath).completeBaseName());
     const std::optional<QString> chosen = AlertPresenter::shared().runSavePanel(panel);

@@ -572,7 +572,11 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
     const bool sheetsWritten = exportInstructorsToWorkbook(*book, *queue, run)
         && exportGradesToWorkbook(*book, *queue, run) && exportClassesToWorkbook(*book, *queue, run)
         && exportStudentsToWorkbook(*book, *queue, run) && exportWorkoutsToWorkbook(*book, *queue, run);
-    queue->inDatabase([](DatabaseConnection& db) { db.executeStatements(QStringLiteral("COMMIT")); });
+    // A read that ends in error may have read rubbish: the export counts as failed then.
+    queue->inDatabase([&](DatabaseConnection& db) {
+        if (!db.executeStatements(QStringLiteral("COMMIT")))
+            run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_READ_FAILED")).arg(db.lastErrorMessage()));
+    });
     queue->close();
     if (!sheetsWritten || run.failed()) {
         book->release();
@@ -609,7 +613,14 @@ bool ExportFullDb::finishExport(const ExportRun& run, const QString& documentPat
                            QStringLiteral("%1\n\n%2").arg(text("Unable to export Student Data"), run.error));
         return false;
     }
-    DesktopServices::shared().openFile(documentPath);
+    if (!DesktopServices::shared().openFile(documentPath)) {
+        // Without an application for workbooks the user is at least told where it is.
+        Alert alert;
+        alert.style = AlertStyle::Informational;
+        alert.messageText = text("EXPORT_SAVED_TITLE");
+        alert.informativeText = Strings::localized(QStringLiteral("EXPORT_SAVED_NOT_OPENED")).arg(documentPath);
+        AlertPresenter::shared().runModal(alert);
+    }
     VarnixLogger::common().event(VarnixLogger::EventLogType::ExportDatabase, {}, exportFunction);
     return true;
 }

@@ -62,6 +62,7 @@ void TestExportMenu::exportRunsBehindTheWarningUntilItIsTicked()
     QCOMPARE(env.alerts.savePanels.size(), 1);
     QCOMPARE(env.alerts.savePanels.first().requiredSuffix, QStringLiteral("xlsx"));
     QCOMPARE(env.alerts.savePanels.first().nameFieldValue, QStringLiteral("Varnix Export.xlsx"));
+    QCOMPARE(env.alerts.savePanels.first().directory, env.documents());
     // While the worker runs, a second export cannot be started.
     QVERIFY(shell.menu().isExporting());
     QVERIFY(!item->isEnabled());

@@ -418,6 +418,14 @@ void TestExportFullDb::replacingKeepsTheFilesAccess()
     QVERIFY2(read.read(book), qPrintable(read.error()));
     QCOMPARE(read.rows(QStringLiteral("Instructors")).size(), 2);
     QCOMPARE(entriesBeside(book), QStringList{"shared.xlsx"});
+    QVERIFY(env.alerts.shown.isEmpty());
+
+    // A desktop without an application for workbooks: the user learns where the file is.
+    env.desktop.accepts = false;
+    QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
+    QCOMPARE(env.alerts.shown.size(), 1);
+    QCOMPARE(env.alerts.shown.first().alert.messageText, QStringLiteral("Database Exported"));
+    QVERIFY(env.alerts.shown.first().alert.informativeText.contains(book));
 }
 
 void TestExportFullDb::cancelledExportShowsNothing()

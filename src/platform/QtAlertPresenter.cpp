@@ -34,10 +34,10 @@ void addCheckBox(QMessageBox& box, const Alert& alert)
 }
 
 // The box's state goes back to the caller however the alert was closed.
-void keepCheckBoxState(const QMessageBox& box, const Alert& alert)
+void keepCheckBoxState(const QMessageBox& box, const std::shared_ptr<bool>& state)
 {
-    if (alert.checkBoxState && box.checkBox())
-        *alert.checkBoxState = box.checkBox()->isChecked();
+    if (state && box.checkBox())
+        *state = box.checkBox()->isChecked();
 }
 
 // Builds the box with its buttons in order; returns the buttons so an answer can be numbered.
@@ -77,7 +77,7 @@ int QtAlertPresenter::runModal(const Alert& alert)
     const auto buttons = fill(box, alert);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
-    keepCheckBoxState(box, alert);
+    keepCheckBoxState(box, alert.checkBoxState);
     return answerOf(buttons, box.clickedButton());
 }
 
@@ -95,9 +95,9 @@ AlertPresenter::SheetId QtAlertPresenter::beginTrackedSheet(const Alert& alert,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow() ? Qt::WindowModal : Qt::NonModal);
     m_sheets.insert(id, box);
-    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done, alert] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done, state = alert.checkBoxState] {
         m_sheets.remove(id);
-        keepCheckBoxState(*box, alert);
+        keepCheckBoxState(*box, state);
         const QVariant forced = box->property("varnixResponse");
         if (done)
             done(forced.isValid() ? forced.toInt() : answerOf(buttons, box->clickedButton()));

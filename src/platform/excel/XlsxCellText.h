@@ -12,4 +12,9 @@ public:
     static QString number(double value, int builtInFormat);
     static QString number(double value, const QString& customFormat);
     static QString general(double value);
+
+    // The number of characters of the same texts, worked out without making them: column
+    // widths measure every number written, which is millions in a large workbook.
+    static int length(double value, int builtInFormat);
+    static int length(double value, const QString& customFormat);
 };

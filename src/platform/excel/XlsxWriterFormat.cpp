@@ -36,6 +36,7 @@ void XlsxWriterFormat::setNumFormat(int number)
         return;
     }
     m_numFormat = number;
+    m_customText.clear();
 }
 
 QString XlsxWriterFormat::displayText(double value) const
@@ -43,4 +44,15 @@ QString XlsxWriterFormat::displayText(double value) const
     if (m_numFormat >= firstCustomNumFormat)
         return XlsxCellText::number(value, m_book.customNumFormat(m_numFormat));
     return XlsxCellText::number(value, m_numFormat);
+}
+
+int XlsxWriterFormat::displayLength(double value) const
+{
+    if (m_numFormat >= firstCustomNumFormat) {
+        // Looked up once: the custom text of a format does not change after it is set.
+        if (m_customText.isEmpty())
+            m_customText = m_book.customNumFormat(m_numFormat);
+        return XlsxCellText::length(value, m_customText);
+    }
+    return XlsxCellText::length(value, m_numFormat);
 }

@@ -22,6 +22,8 @@ public:
     bool isBold() const { return m_bold; }
     // How a number in this format reads in the cell, e.g. "12,345" or "0:01:30".
     QString displayText(double value) const;
+    // The characters of that text.
+    int displayLength(double value) const;
 
     lxw_format* handle() const { return m_format; }
 
@@ -35,5 +37,6 @@ private:
     XlsxWriterBook& m_book;
     lxw_format* m_format;
     int m_numFormat = 0;
+    mutable QString m_customText;
     bool m_bold = false;
 };

@@ -130,8 +130,8 @@ bool XlsxWriterSheet::writeNum(int row, int col, double value, const XlsxWriterF
                                                    format ? format->handle() : nullptr);
     if (error != LXW_NO_ERROR)
         return m_book.fail(error);
-    const QString shown = format ? format->displayText(value) : XlsxCellText::general(value);
-    measure(col, shown.size() * (format && format->isBold() ? boldFactor : 1.0));
+    const int shown = format ? format->displayLength(value) : XlsxCellText::length(value, 0);
+    measure(col, shown * (format && format->isBold() ? boldFactor : 1.0));
     return true;
 }
 

@@ -51,6 +51,9 @@ void TestXlsxWriter::numbersReadAsTheyDisplay_data()
     QTest::newRow("quarter") << 0.25 << 0 << "0.0%" << "25.0%";
     QTest::newRow("nothing") << 0.0 << 0 << "0.0%" << "0.0%";
     QTest::newRow("unknown custom") << 7.0 << 0 << "yyyy" << "7";
+    QTest::newRow("negative thousands") << -1234.0 << 3 << QString() << "-1,234";
+    QTest::newRow("negative general") << -42.0 << 0 << QString() << "-42";
+    QTest::newRow("ten hours") << 36000.0 / 86400.0 << 0 << "[h]:mm:ss" << "10:00:00";
 }
 
 void TestXlsxWriter::numbersReadAsTheyDisplay()
@@ -60,6 +63,9 @@ void TestXlsxWriter::numbersReadAsTheyDisplay()
     QFETCH(QString, custom);
     QFETCH(QString, shown);
     QCOMPARE(custom.isEmpty() ? XlsxCellText::number(value, builtIn) : XlsxCellText::number(value, custom), shown);
+    // Column widths count the same characters without making the text.
+    QCOMPARE(custom.isEmpty() ? XlsxCellText::length(value, builtIn) : XlsxCellText::length(value, custom),
+             int(shown.size()));
 }
 
 void TestXlsxWriter::columnsFitTheirWidestValueAfterTheRows()

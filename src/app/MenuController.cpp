@@ -7,6 +7,8 @@
 #include "DatabaseBackend.h"
 #include "DatabaseExportJob.h"
 #include "MainWindow.h"
+#include "ModalGate.h"
+#include "Scheduler.h"
 #include "StandardDefaults.h"
 #include "StandardPlaces.h"
 #include "Strings.h"
@@ -22,6 +24,8 @@ MenuController::MenuController(AppDelegate& appDelegate, QObject* parent)
     : QObject(parent), m_appDelegate(appDelegate)
 {
 }
+
+MenuController::~MenuController() = default;
 
 void MenuController::attach(MainWindow& window)
 {
@@ -103,6 +107,10 @@ void MenuController::exportFullDatabase()
 
     auto* job = new DatabaseExportJob(databasePath, *chosen, this);
     m_export = job;
+    // Readings, reader input and timers wait until the export is done, as they would behind a
+    // modal window: a reading stored meanwhile would wait for the export's read of the file and
+    // could fail.
+    m_exportSession = std::make_unique<ModalScope>(Scheduler::shared().gate());
     connect(job, &DatabaseExportJob::progressed, this, &MenuController::updateExportProgress);
     connect(job, &DatabaseExportJob::writingFinished, this, [this] {
         if (m_exportProgress)
@@ -152,6 +160,7 @@ void MenuController::exportDone(bool exported)
     if (m_export)
         m_export->deleteLater();
     m_export.clear();
+    m_exportSession.reset();
     validateExportItem();
     emit exportFinished(exported);
 }

@@ -5,9 +5,12 @@
 #include <QObject>
 #include <QPointer>
 
+#include <memory>
+
 class AppDelegate;
 class MainWindow;
 class QAction;
+class ModalScope;
 class QProgressDialog;
 
 // The commands of the application menu. Each hands over to the application delegate or to the
@@ -16,6 +19,7 @@ class MenuController : public QObject {
     Q_OBJECT
 public:
     explicit MenuController(AppDelegate& appDelegate, QObject* parent = nullptr);
+    ~MenuController() override;
 
     // Connects the window's File menu to the commands.
     void attach(MainWindow& window);
@@ -46,4 +50,6 @@ private:
     QPointer<QAction> m_exportItem;
     QPointer<DatabaseExportJob> m_export;
     QPointer<QProgressDialog> m_exportProgress;
+    // Held while an export runs, as a modal session is.
+    std::unique_ptr<ModalScope> m_exportSession;
 };

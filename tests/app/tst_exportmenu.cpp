@@ -66,12 +66,15 @@ void TestExportMenu::exportRunsBehindTheWarningUntilItIsTicked()
     // While the worker runs, a second export cannot be started.
     QVERIFY(shell.menu().isExporting());
     QVERIFY(!item->isEnabled());
+    // Readings and timers wait while the export reads the file.
+    QVERIFY(Scheduler::shared().gate().isHeld());
     item->trigger();
     QCOMPARE(env.alerts.savePanels.size(), 1);
 
     QVERIFY(finished.wait(60000));
     QCOMPARE(finished.first().first().toBool(), true);
     QVERIFY(item->isEnabled());
+    QVERIFY(!Scheduler::shared().gate().isHeld());
     QVERIFY(QFileInfo(book).size() > 0);
     QCOMPARE(env.desktop.openedFiles, QStringList{book});
     QCOMPARE(env.defaults.value(DefaultsKey::exportWarning), QVariant(true));

@@ -585,8 +585,9 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED")).arg(book->lastError()));
         return;
     }
+    // Every row is written; what is left is the saving, which the last report says.
     if (run.progressed)
-        run.progressed(run.rowsWritten, run.rowsExpected);
+        run.progressed(run.rowsWritten, run.rowsWritten);
     if (!book->save()) {
         QFile::remove(temporary);
         run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED")).arg(book->lastError()));

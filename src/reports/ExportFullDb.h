@@ -12,7 +12,8 @@ class XlsxWriterFormat;
 
 // How one export went, and what it reports while it runs.
 struct ExportRun {
-    // Called on the exporting thread now and then; rows of all sheets together.
+    // Called on the exporting thread now and then; rows of all sheets together. The last call,
+    // once every row is written and the file is being saved, has both counts equal.
     std::function<void(qint64 rowsWritten, qint64 rowsExpected)> progressed;
     // Asked between rows; true stops the export with nothing written.
     std::function<bool()> cancelRequested;

@@ -5,6 +5,7 @@
 #include "XlsxWriterFont.h"
 #include "XlsxWriterFormat.h"
 #include "XlsxWriterSheet.h"
+#include "XlsxZipDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -33,6 +34,7 @@ private slots:
     void textsStayTextsAndAreStorable();
     void rowsGoInOrderInConstantMemory();
     void aFolderThatIsNotThereFailsTheSave();
+    void aCutOffFileHasNoTableOfContents();
 };
 
 void TestXlsxWriter::numbersReadAsTheyDisplay_data()
@@ -173,6 +175,28 @@ void TestXlsxWriter::aFolderThatIsNotThereFailsTheSave()
     second->addSheet(QStringLiteral("One"));
     QVERIFY(!second->save());
     QVERIFY(!second->lastError().isEmpty());
+}
+
+void TestXlsxWriter::aCutOffFileHasNoTableOfContents()
+{
+    TestEnvironment env;
+    const QString path = env.root() + QStringLiteral("/whole.xlsx");
+    auto book = XlsxWriterBook::create(path, constantMemoryIn(env.root()));
+    XlsxWriterSheet* sheet = book->addSheet(QStringLiteral("Rows"));
+    for (int row = 0; row < 200; ++row)
+        QVERIFY(sheet->writeStr(row, 0, QStringLiteral("row %1").arg(row), nullptr));
+    QVERIFY(book->save());
+
+    XlsxZipDirectory whole;
+    QVERIFY2(whole.read(path), qPrintable(whole.error()));
+    QVERIFY(whole.uncompressedSize(QStringLiteral("xl/worksheets/sheet1.xml")) > 200 * 10);
+    QCOMPARE(whole.uncompressedSize(QStringLiteral("xl/worksheets/sheet2.xml")), -1);
+
+    QFile file(path);
+    QVERIFY(file.resize(file.size() - 30));
+    XlsxZipDirectory cut;
+    QVERIFY(!cut.read(path));
+    QVERIFY(!cut.error().isEmpty());
 }
 
 QTEST_GUILESS_MAIN(TestXlsxWriter)

@@ -23,6 +23,7 @@
 #include <functional>
 #include <string>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -40,6 +41,8 @@ double peakMegabytes()
 
 struct Measured {
     double seconds = -1;
+    double cpuSeconds = -1; // less disturbed than the wall time by a busy machine
+
     double peakMegabytes = -1;
     bool ok = false;
 };
@@ -58,6 +61,10 @@ Measured inChild(const std::function<bool()>& work)
         result.ok = work();
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
         result.peakMegabytes = peakMegabytes();
+        rusage usage{};
+        getrusage(RUSAGE_SELF, &usage);
+        result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+            + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
         [[maybe_unused]] const ssize_t written = write(channel[1], &result, sizeof result);
         _exit(0);
     }
@@ -100,6 +107,7 @@ void BM_ExportDistrict(benchmark::State& state)
     if (!measured.ok)
         state.SkipWithError("the export failed");
     state.counters["peak_MB"] = measured.peakMegabytes;
+    state.counters["cpu_s"] = measured.cpuSeconds;
     state.counters["workouts"] = double(file.workouts);
     state.counters["file_MB"] = QFileInfo(book).size() / 1048576.0;
 }
@@ -166,6 +174,7 @@ void BM_LibxlsxwriterAlone(benchmark::State& state)
     if (!measured.ok)
         state.SkipWithError("libxlsxwriter failed");
     state.counters["peak_MB"] = measured.peakMegabytes;
+    state.counters["cpu_s"] = measured.cpuSeconds;
     state.counters["rows"] = double(rows);
     state.counters["file_MB"] = QFileInfo(QFile::decodeName(book)).size() / 1048576.0;
 }

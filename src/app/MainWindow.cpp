@@ -68,6 +68,7 @@ QStringList MainWindow::tabTitles()
 void MainWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_FILE")));
+    m_fileMenu = file;
     m_databaseItem = file->addAction(QString());
     // The item only names the open file.
     m_databaseItem->setEnabled(false);
@@ -82,6 +83,10 @@ void MainWindow::buildFileMenu()
     m_importItem->setEnabled(false);
     connect(m_importItem, &QAction::triggered, this, &MainWindow::importClassListRequested);
     connect(file, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
+    // Enabled by the menu's controller, which knows whether a database is open.
+    m_exportItem = file->addAction(Strings::localized(QStringLiteral("MENU_EXPORT_DATABASE")));
+    m_exportItem->setEnabled(false);
+    connect(m_exportItem, &QAction::triggered, this, &MainWindow::exportDatabaseRequested);
     file->addSeparator();
     m_printItem = file->addAction(Strings::localized(QStringLiteral("MENU_PRINT")));
     m_printItem->setShortcut(QKeySequence::Print);

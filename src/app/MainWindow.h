@@ -7,6 +7,7 @@
 class GuardedTabBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TabGuard;
@@ -34,6 +35,8 @@ public:
     QAction* newDatabaseItem() const { return m_newItem; }
     QAction* printMenuItem() const { return m_printItem; }
     QAction* importStudentMenuItem() const { return m_importItem; }
+    QAction* exportDatabaseItem() const { return m_exportItem; }
+    QMenu* fileMenu() const { return m_fileMenu; }
 
     static QStringList tabTitles();
 
@@ -57,6 +60,7 @@ signals:
     void importClassListRequested();
     // The File menu is about to open; its items are validated.
     void fileMenuAboutToShow();
+    void exportDatabaseRequested();
 
 private:
     void buildFileMenu();
@@ -73,4 +77,6 @@ private:
     QAction* m_newItem = nullptr;
     QAction* m_printItem = nullptr;
     QAction* m_importItem = nullptr;
+    QAction* m_exportItem = nullptr;
+    QMenu* m_fileMenu = nullptr;
 };

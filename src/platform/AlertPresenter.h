@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -25,6 +26,10 @@ struct Alert {
     QString windowTitle; // empty keeps the platform's
     // Long text shown read-only in a scrolling box under the message, unwrapped, at most as wide as the screen.
     QString scrollingText;
+    // A check box under the text (the "do not show this again" kind); none while the text is
+    // empty. The box starts as *checkBoxState and leaves its state there when the alert closes.
+    QString checkBoxText;
+    std::shared_ptr<bool> checkBoxState;
 };
 
 struct OpenPanel {

@@ -12,6 +12,7 @@
 #include <QTextCursor>
 #include <QScreen>
 #include <QScrollBar>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
@@ -30,6 +31,22 @@ QMessageBox::Icon iconFor(AlertStyle style)
     case AlertStyle::Critical: return QMessageBox::Critical;
     }
     return QMessageBox::NoIcon;
+}
+
+void addCheckBox(QMessageBox& box, const Alert& alert)
+{
+    if (alert.checkBoxText.isEmpty())
+        return;
+    auto* checkBox = new QCheckBox(alert.checkBoxText, &box);
+    checkBox->setChecked(alert.checkBoxState && *alert.checkBoxState);
+    box.setCheckBox(checkBox);
+}
+
+// The box's state goes back to the caller however the alert was closed.
+void keepCheckBoxState(const QMessageBox& box, const std::shared_ptr<bool>& state)
+{
+    if (state && box.checkBox())
+        *state = box.checkBox()->isChecked();
 }
 
 // Builds the box with its buttons in order; returns the buttons so an answer can be numbered.
@@ -54,6 +71,7 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         buttons << button;
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    addCheckBox(box, alert);
     return buttons;
 }
 
@@ -114,6 +132,7 @@ int QtAlertPresenter::runModal(const Alert& alert)
     const auto buttons = fill(box, alert);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    keepCheckBoxState(box, alert.checkBoxState);
     return answerOf(buttons, box.clickedButton());
 }
 
@@ -131,8 +150,9 @@ AlertPresenter::SheetId QtAlertPresenter::beginTrackedSheet(const Alert& alert,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow() ? Qt::WindowModal : Qt::NonModal);
     m_sheets.insert(id, box);
-    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done, state = alert.checkBoxState] {
         m_sheets.remove(id);
+        keepCheckBoxState(*box, state);
         const QVariant forced = box->property("varnixResponse");
         if (done)
             done(forced.isValid() ? forced.toInt() : answerOf(buttons, box->clickedButton()));

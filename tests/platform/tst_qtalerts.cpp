@@ -4,6 +4,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -49,6 +50,8 @@ private slots:
     void answerFollowsButtonOrder();
     void returnChoosesTheFirstButton();
     void sheetAnswersThroughItsCallback();
+    void checkBoxStateComesBack_data();
+    void checkBoxStateComesBack();
     void savePanelConfirmsWithItsPrompt();
     void savePanelTakesTheTypedNameWhole_data();
     void savePanelTakesTheTypedNameWhole();
@@ -117,6 +120,49 @@ void QtAlertsTest::sheetAnswersThroughItsCallback()
     second->click();
     QTRY_COMPARE(answer, 1001);
     AlertPresenter::setParentWindow(nullptr);
+}
+
+void QtAlertsTest::checkBoxStateComesBack_data()
+{
+    QTest::addColumn<bool>("startsTicked");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("button");
+    QTest::newRow("ticked, then OK") << false << true << 0;
+    QTest::newRow("left alone, then OK") << false << false << 0;
+    QTest::newRow("ticked, then Cancel") << false << true << 1;
+    QTest::newRow("starts ticked, unticked") << true << true << 0;
+}
+
+void QtAlertsTest::checkBoxStateComesBack()
+{
+    QFETCH(bool, startsTicked);
+    QFETCH(bool, click);
+    QFETCH(int, button);
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.buttons = QStringList{"OK", "Cancel"};
+    alert.checkBoxText = QStringLiteral("Do not show this message again");
+    alert.checkBoxState = std::make_shared<bool>(startsTicked);
+    bool shownTicked = !startsTicked;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QVERIFY(box.checkBox());
+        QCOMPARE(box.checkBox()->text(), alert.checkBoxText);
+        shownTicked = box.checkBox()->isChecked();
+        if (click)
+            box.checkBox()->click();
+        buttonTitled(box, alert.buttons[button])->click();
+    });
+    QCOMPARE(presenter.runModal(alert), 1000 + button);
+    QCOMPARE(shownTicked, startsTicked);
+    QCOMPARE(*alert.checkBoxState, click ? !startsTicked : startsTicked);
+
+    // Without a text there is no box.
+    Alert plain;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QVERIFY(!box.checkBox());
+        box.buttons().first()->click();
+    });
+    presenter.runModal(plain);
 }
 
 void QtAlertsTest::savePanelConfirmsWithItsPrompt()

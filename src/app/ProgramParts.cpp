@@ -9,6 +9,7 @@ ShellParts ProgramParts::parts()
     p.usbReaders = &usbReaders;
     p.tree = &tree;
     p.upload = &upload;
+    p.pedometerSetup = &pedometerSetup;
     return p;
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "GatewayHubLink.h"
+#include "ManagePedometerLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -19,4 +20,5 @@ public:
     ZentoReaderLink usbReaders;
     RostersTreeLink tree;
     UploadDataLink upload;
+    ManagePedometerLink pedometerSetup;
 };

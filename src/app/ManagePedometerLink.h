@@ -2,10 +2,13 @@
 
 #include "ManagePedometerView.h"
 #include "PedometerSetupLink.h"
+#include "PedometerUpdateWindowSheet.h"
 
 // The set-up tab's controller as the shell holds it for the whole run.
 class ManagePedometerLink final : public PedometerSetupLink {
 public:
+    ManagePedometerLink() { m_view.setUpdateSheetFactory(PedometerUpdateWindowSheet::factory()); }
+
     ManagePedometerView& managePedometerView() { return m_view; }
 
     QWidget* view() override { return m_view.view(); }

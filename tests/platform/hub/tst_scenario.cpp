@@ -25,6 +25,7 @@ private slots:
     void unusableFileGivesMessageAndNoHub();
     void usableFileStartsTheSimulatedHub();
     void changesApplyFromTheirMoment();
+    void buttonPressSendsAgainAfterAStopBeacon();
     void answersWaitAtTheModalGate();
     void journalListsRequestsWithTheirTime();
 
@@ -199,6 +200,30 @@ void TestScenario::changesApplyFromTheirMoment()
     QCOMPARE(simulator.setup(added).hardwareError, true);
     QCOMPARE(simulator.setup(added).steps, 12);
     QCOMPARE(added->deviceNumber(), qint64(7));
+}
+
+void TestScenario::buttonPressSendsAgainAfterAStopBeacon()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","attachAt":null}],
+        "pedometers":[{"deviceNumber":7,"hubs":["a"],"interval":1,"losesNumberChangeAcknowledgement":true,
+                       "changes":[{"at":5,"pressButton":true,"ignoresNumberChange":true}]}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    KYTPedometerConnectionPtr added;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&added](const KYTSensorConnectionPtr& c, qint64 state) {
+            if (state == 1)
+                added = std::dynamic_pointer_cast<KYTPedometerConnection>(c);
+        });
+    simulator.play(*loaded.scenario);
+    m_env->scheduler.advanceSeconds(1.0);
+    QVERIFY(added);
+    QVERIFY(simulator.setup(added).losesNumberChangeAcknowledgement);
+    added->sendCommand(KYTSensorCmdKeyStopBeaconing, {}, KYTSensorCommandSettings::defaultSettings(), {});
+    QVERIFY(!simulator.isTransmitting(added));
+    m_env->scheduler.advanceSeconds(4.5);
+    QVERIFY(simulator.isTransmitting(added));
+    QVERIFY(simulator.setup(added).ignoresNumberChange);
 }
 
 void TestScenario::answersWaitAtTheModalGate()

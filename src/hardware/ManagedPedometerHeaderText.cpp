@@ -38,10 +38,12 @@ QString ManagedPedometerHeaderText::headerText()
 QString ManagedPedometerHeaderText::headerText(qint64 connectedPairedHubs, qint64 attachedReaders)
 {
     const Runs r = runsFor(connectedPairedHubs, attachedReaders);
-    // Title bold 20 centred; each kind's name bold 16 and its state plain 16.
-    return QStringLiteral("<div align=\"center\" style=\"font-size:20pt; font-weight:bold;\">%1</div>"
-                          "<div style=\"font-size:16pt;\"><b>%2</b>%3<b>%4</b>%5</div>")
-        .arg(html(r.title), html(r.velko), html(r.velkoState), html(r.zento), html(r.zentoState));
+    // Title bold 20 centred; each kind's name bold 16 and its state plain 16. The blocks break
+    // the lines themselves, so the runs' trailing line breaks are not drawn again.
+    const auto block = [](const QString& run) { return html(run.trimmed()); };
+    return QStringLiteral("<p align=\"center\" style=\"font-size:20pt; font-weight:bold;\">%1</p>"
+                          "<p style=\"font-size:16pt;\"><b>%2</b>%3<br><b>%4</b>%5</p>")
+        .arg(block(r.title), html(r.velko), block(r.velkoState), html(r.zento), block(r.zentoState));
 }
 
 QString ManagedPedometerHeaderText::plainHeaderText(qint64 connectedPairedHubs, qint64 attachedReaders)

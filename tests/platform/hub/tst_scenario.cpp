@@ -224,6 +224,10 @@ void TestScenario::buttonPressSendsAgainAfterAStopBeacon()
     m_env->scheduler.advanceSeconds(4.5);
     QVERIFY(simulator.isTransmitting(added));
     QVERIFY(simulator.setup(added).ignoresNumberChange);
+
+    const auto numbering = HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/numbering.json"));
+    QVERIFY2(numbering.scenario, qPrintable(numbering.error));
+    QVERIFY(numbering.scenario->pedometers.value(0).changes.value(0).pressButton);
 }
 
 void TestScenario::answersWaitAtTheModalGate()

@@ -1,6 +1,8 @@
 #include "ManagePedometerView.h"
 
+#include "FirmwareResources.h"
 #include "HardwareStatus.h"
+#include "PedometerUpdateWindowSheet.h"
 #include "ManagedPedometerHeaderText.h"
 #include "Pedometer.h"
 #include "Strings.h"
@@ -9,6 +11,8 @@
 #include "KYTPedometerConnection.h"
 #include "SimulatedReader.h"
 
+#include <QDir>
+#include <QFile>
 #include <QtTest>
 
 namespace {
@@ -192,6 +196,8 @@ private slots:
     void oldFirmwareWithoutAnImageIsSaidOnce();
     void oldFirmwareWithAnImageIsOfferedOnce();
     void updateWindowClosesWhenTheHubGoes();
+    void programUpdateWindowIsOpenedWithItsImage_data();
+    void programUpdateWindowIsOpenedWithItsImage();
     void distressOfferWithoutAnImageSaysSoAndEnds();
     void distressOfferOpensTheWindowAndEndsWithIt();
     void disappearingLetsTheReadersGo();
@@ -717,6 +723,49 @@ void TestManagePedometer::updateWindowClosesWhenTheHubGoes()
     QCOMPARE(bench.sheet->closedByProgram, 1);
     // The record survives the hub's absence: no second offer for it.
     QVERIFY(bench.view.getFoundPedometer(1601));
+}
+
+void TestManagePedometer::programUpdateWindowIsOpenedWithItsImage_data()
+{
+    QTest::addColumn<bool>("imageThere");
+    QTest::newRow("image in the firmware folder") << true;
+    QTest::newRow("no image") << false;
+}
+
+void TestManagePedometer::programUpdateWindowIsOpenedWithItsImage()
+{
+    QFETCH(bool, imageThere);
+    Bench bench;
+    FirmwareResources::setFolder(QDir(bench.env.root()).filePath(QStringLiteral("ZoppResources")));
+    if (imageThere) {
+        const QString image = FirmwareResources::pedometerImagePath();
+        QVERIFY(QDir().mkpath(QFileInfo(image).path()));
+        QFile file(image);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(":00000001FF\n");
+    }
+    QVERIFY(bench.pair());
+    bench.view.setUpdateSheetFactory(PedometerUpdateWindowSheet::factory());
+    bench.appear();
+    const auto connection = bench.pedometer(1651, 0, [](HubSimulator::PedometerSetup& s) { s.majorVersion = 255; });
+    bench.send(connection);
+    auto* sheet = static_cast<PedometerUpdateWindowSheet*>(bench.view.firmwareUpdateWindow());
+    QVERIFY(sheet);
+    if (!imageThere) {
+        QVERIFY(!sheet->window());
+        QCOMPARE(bench.view.status(), text("VELKO_UPDATE_NOT_AVAILABLE"));
+        FirmwareResources::setFolder(QString());
+        return;
+    }
+    QVERIFY(sheet->window());
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->window()->connection(), connection);
+    QVERIFY(sheet->window()->bundle());
+    bench.hub.simulator->detach(bench.hub.hub);
+    bench.advance(0.01);
+    QVERIFY(!sheet->isVisible());
+    QVERIFY(!sheet->window()->isRequestTimerRunning());
+    FirmwareResources::setFolder(QString());
 }
 
 void TestManagePedometer::distressOfferWithoutAnImageSaysSoAndEnds()

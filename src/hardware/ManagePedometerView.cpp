@@ -165,6 +165,9 @@ void ManagePedometerView::viewDidAppear()
     GatewayManager& manager = GatewayManager::sharedManager();
     m_isPerformingUserIdChange = false;
     manager.setRereadZeroUserID(false);
+    // One registration of each however often the view appears.
+    manager.removePairedZoppObserver(this);
+    manager.removeSensorDataObserver(this);
     manager.addPairedZoppObserver(this, [self](qint64) {
         if (!self)
             return;
@@ -466,7 +469,7 @@ void ManagePedometerView::sensorIsSendingData(const KYTPedometerConnectionPtr& c
     m_status.clear();
     setPedometerId(userId);
 
-    if (m_assignIdChecked && canRequestNewUserIDUpdate(found) && !m_isPerformingUserIdChange) {
+    if (m_assignIdChecked && canRequestNewUserIDUpdate(found) && !m_isPerformingUserIdChange && !m_zentoWrite) {
         if (!validateNextPedometerId()) {
             // Completed changes may have raised the next number past the largest one.
             showInvalidNextNumber();
@@ -510,11 +513,13 @@ void ManagePedometerView::requestNumberChange(const FoundPedometerPtr& found,
     const qint64 number = m_nextPedometerId;
     QPointer<ManagePedometerView> self(this);
     std::weak_ptr<KYTPedometerConnection> weakConnection = connection;
+    m_hubChangeInFlight = true;
     connection->sendCommand(
         KYTSensorCmdKeySetUIDTagSPM, values, KYTSensorCommandSettings::defaultSettings(),
         [self, found, weakConnection, number](int, double, KYTError error) {
             if (!self)
                 return;
+            self->m_hubChangeInFlight = false;
             const KYTPedometerConnectionPtr live = weakConnection.lock();
             if (error) {
                 self->numberChangeFailed(found, live, number);
@@ -610,10 +615,16 @@ bool ManagePedometerView::isWritingTo(const Reader& reader) const
 
 void ManagePedometerView::linkedToReader(Reader& reader, quint8, qint64 userId)
 {
-    if (m_zentoWrite)
+    if (isWritingTo(reader))
         endZentoWrite();
     setPedometerId(userId);
     setStatus(QString());
+    if (m_zentoWrite || m_hubChangeInFlight) {
+        // The next number is on its way into another pedometer; it must not go to this one too.
+        reader.sendEndLink(false);
+        startTimerforResetToReady(changeResetSeconds);
+        return;
+    }
 
     if (m_unconfirmedZentoNumber && userId == *m_unconfirmedZentoNumber) {
         // The earlier write did reach this pedometer.

@@ -175,6 +175,8 @@ private:
 
     QList<FoundPedometerPtr> m_foundPedometers;
     bool m_isPerformingUserIdChange = false;
+    // From sending the set-number command to its completion: the next number is not free.
+    bool m_hubChangeInFlight = false;
     std::unique_ptr<VXBlockTimer> m_resetDisplayTimer;
     PedometerUpdateSheetFactory m_updateSheetFactory;
     std::unique_ptr<PedometerUpdateSheet> m_firmwareUpdateWindow;

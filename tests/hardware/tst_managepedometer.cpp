@@ -193,6 +193,7 @@ private slots:
     void zentoUnansweredWriteEndsAfterFourSeconds();
     void zentoBadChecksumReplyIsAFailure();
     void zentoInvalidNextNumberWritesNothing();
+    void oneNumberIsNotWrittenTwiceAtOnce();
     void oldFirmwareWithoutAnImageIsSaidOnce();
     void oldFirmwareWithAnImageIsOfferedOnce();
     void updateWindowClosesWhenTheHubGoes();
@@ -651,6 +652,35 @@ void TestManagePedometer::zentoInvalidNextNumberWritesNothing()
     QVERIFY(reader.linkEnded());
     bench.advance(4.0);
     QCOMPARE(bench.view.pedometerBoxText(), QStringLiteral("Ready"));
+}
+
+void TestManagePedometer::oneNumberIsNotWrittenTwiceAtOnce()
+{
+    Bench bench;
+    QVERIFY(bench.pair());
+    bench.appear();
+    UsbReader reader(bench);
+    bench.writeOn(60);
+
+    // A hub write in flight: a Zento pedometer linked meanwhile is only shown.
+    const auto velko = bench.pedometer(1901, 0);
+    bench.send(velko);
+    QCOMPARE(bench.numberCommands(1901).size(), 1);
+    reader.link(4);
+    QCOMPARE(reader.device->pedometerUserId(), qint64(4));
+    QVERIFY(reader.linkEnded());
+    bench.advance(0.1);
+    QCOMPARE(bench.setup(velko).userId, qint64(60));
+    bench.env.alerts.answerSheet(AlertFirstButton);
+
+    // A Zento write waiting for its answer: a Velko pedometer held near is not numbered.
+    reader.device->clearOutput();
+    reader.device->setSilent(true);
+    reader.link(4);
+    QVERIFY(bench.view.isZentoWriteUnderWay());
+    const auto other = bench.pedometer(1902, 0);
+    bench.send(other);
+    QVERIFY(bench.numberCommands(1902).isEmpty());
 }
 
 void TestManagePedometer::oldFirmwareWithoutAnImageIsSaidOnce()

@@ -531,7 +531,8 @@ void AppDelegate::showDistressPedometerWarning(const KYTSensorConnectionPtr& con
     if (!connection || m_currentTabSelected == PedometerSetupTab)
         return;
     const qint64 deviceNumber = connection->deviceNumber();
-    ConsoleOutput::write(QStringLiteral("Log Distress from: %1 on %2").arg(deviceNumber).arg(connection->frequency()));
+    ConsoleOutput::write(QStringLiteral("Log Distress from: %1 on %2")
+                             .arg(QString::number(deviceNumber), QString::number(connection->frequency())));
 
     const PedometerPtr pedometer = Pedometer::getWithSerialNumber(QString::number(deviceNumber));
     qint64 userId = 0;

@@ -187,9 +187,8 @@ void ManagePedometerView::viewDidAppear()
         self->startTimerforResetToReady(hardwareIssueResetSeconds);
     });
     ConsoleOutput::write(QStringLiteral("LOG Setup: M: %1 U: %2 D: %3 ")
-                             .arg(m_distressMode)
-                             .arg(m_distressUserID)
-                             .arg(m_distressDeviceID));
+                             .arg(QString::number(m_distressMode), QString::number(m_distressUserID),
+                                  QString::number(m_distressDeviceID)));
     redraw();
 }
 
@@ -399,12 +398,10 @@ void ManagePedometerView::sensorIsSendingData(const KYTPedometerConnectionPtr& c
     if (rssi >= loggedWeakestRssi) {
         const KYTCommonData common = data->getCommonData();
         ConsoleOutput::write(QStringLiteral("Log SENSOR: Rssi: %1 F: %2 Dn: %3 M: %4 Hv: %5 Sv: %6")
-                                 .arg(rssi)
-                                 .arg(connection->frequency())
-                                 .arg(connection->deviceNumber())
-                                 .arg(common.modelNumber)
-                                 .arg(common.hardwareVersion)
-                                 .arg(common.softwareVersion));
+                                 .arg(QString::number(rssi), QString::number(connection->frequency()),
+                                      QString::number(connection->deviceNumber()),
+                                      QString::number(common.modelNumber), QString::number(common.hardwareVersion),
+                                      QString::number(common.softwareVersion)));
     }
     const bool busy = data->getParameterValueForKey(KYTSensorDataParameterKeyPedometerBusy, true).toBool();
     const qint64 userId = data->getParameterValueForKey(KYTSensorDataParameterKeyUserId, true).toLongLong();
@@ -545,8 +542,7 @@ void ManagePedometerView::numberChangeFailed(const FoundPedometerPtr& found,
     setStatus(localized("STATUS_PEDO_CHANGE_FAILED").arg(number));
     VarnixLogger::common().localLog(
         QStringLiteral("Varnix: Writing number %1 to pedometer %2 was not acknowledged")
-            .arg(number)
-            .arg(found->deviceNumber()));
+            .arg(QString::number(number), QString::number(found->deviceNumber())));
 }
 
 void ManagePedometerView::showAlertOnSuccessfulUserIDChange(const KYTPedometerConnectionPtr& connection,
@@ -585,8 +581,7 @@ void ManagePedometerView::completeChange(qint64 newUserId, const QString& serial
     setNextPedometerId(m_nextPedometerId + 1);
     recordPedometer(newUserId, serialNumber);
     QString status = localized(acknowledged ? "STATUS_PEDO_DID_CHANGE_UID_ACK" : "STATUS_PEDO_DID_CHANGE_UID")
-                         .arg(oldNumber)
-                         .arg(newUserId);
+                         .arg(QString::number(oldNumber), QString::number(newUserId));
     if (isNumberTaken(m_nextPedometerId))
         status += QLatin1Char('\n') + localized("STATUS_PEDO_TAKEN_UID").arg(m_nextPedometerId);
     setStatus(status);

@@ -297,7 +297,7 @@ void TestManagePedometer::nearPedometerIsNumberedAndTheNextNumberAdvances()
     QCOMPARE(bench.view.pedometerBoxText(), QStringLiteral("1234"));
     QCOMPARE(bench.view.nextPedometerId(), qint64(1235));
     QCOMPARE(bench.view.nextPedometerText(), QStringLiteral("1235"));
-    QCOMPARE(bench.view.status(), text("STATUS_PEDO_DID_CHANGE_UID_ACK").arg(0).arg(1234));
+    QCOMPARE(bench.view.status(), text("STATUS_PEDO_DID_CHANGE_UID_ACK").arg("0", "1234"));
     // Recorded under the radio's device number, which the distress warning looks up.
     const PedometerPtr record = Pedometer::getWithSerialNumber(QStringLiteral("501"));
     QVERIFY(record);
@@ -560,7 +560,7 @@ void TestManagePedometer::zentoWriteIsConfirmedByItsReadBack()
     QCOMPARE(reader.device->pedometerUserId(), qint64(77));
     QCOMPARE(bench.view.pedometerBoxText(), QStringLiteral("77"));
     QCOMPARE(bench.view.nextPedometerId(), qint64(78));
-    QCOMPARE(bench.view.status(), text("STATUS_PEDO_DID_CHANGE_UID").arg(0).arg(77));
+    QCOMPARE(bench.view.status(), text("STATUS_PEDO_DID_CHANGE_UID").arg("0", "77"));
     QVERIFY(reader.linkEnded());
     QCOMPARE(reader.device->lastEndLinkCleared(), std::optional<bool>(false));
     QVERIFY(bench.hasRecord(77));

@@ -179,6 +179,8 @@ private slots:
     void weakFirstReadingAsksToMoveCloser_data();
     void weakFirstReadingAsksToMoveCloser();
     void pendingResetKeepsItsDelay();
+    void blockTimerFiresOnceAfterItsTimeout_data();
+    void blockTimerFiresOnceAfterItsTimeout();
     void busyPedometerIsIgnored();
     void numberedPedometerOnlyShowsItsNumberWithTheBoxOff();
     void writingStopsAtTheLargestNumber();
@@ -384,6 +386,33 @@ void TestManagePedometer::pendingResetKeepsItsDelay()
     bench.advance(1.0);
     QCOMPARE(bench.view.pedometerBoxText(), QStringLiteral("Not Ready"));
     QVERIFY(!bench.view.hasResetDisplayTimer());
+}
+
+void TestManagePedometer::blockTimerFiresOnceAfterItsTimeout_data()
+{
+    QTest::addColumn<double>("timeout");
+    QTest::addColumn<bool>("stopped");
+    QTest::addColumn<int>("fired");
+    QTest::newRow("2 s") << 2.0 << false << 1;
+    QTest::newRow("stopped before it fires") << 2.0 << true << 0;
+    QTest::newRow("zero never fires") << 0.0 << false << 0;
+    QTest::newRow("negative never fires") << -1.0 << false << 0;
+}
+
+void TestManagePedometer::blockTimerFiresOnceAfterItsTimeout()
+{
+    QFETCH(double, timeout);
+    QFETCH(bool, stopped);
+    QFETCH(int, fired);
+    TestEnvironment env;
+    int calls = 0;
+    auto timer = VXBlockTimer::initWithTimeout(timeout, [&calls] { ++calls; });
+    env.scheduler.advanceSeconds(1.99);
+    QCOMPARE(calls, 0);
+    if (stopped)
+        timer->stopTimer();
+    env.scheduler.advanceSeconds(10.0);
+    QCOMPARE(calls, fired);
 }
 
 void TestManagePedometer::busyPedometerIsIgnored()

@@ -2,6 +2,7 @@
 
 #include "FirmwareResources.h"
 #include "HardwareStatus.h"
+#include "ManagePedometerPage.h"
 #include "PedometerUpdateWindowSheet.h"
 #include "ManagedPedometerHeaderText.h"
 #include "Pedometer.h"
@@ -13,6 +14,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCheckBox>
+#include <QLabel>
+#include <QLineEdit>
 #include <QtTest>
 
 namespace {
@@ -205,6 +209,7 @@ private slots:
     void distressOfferOpensTheWindowAndEndsWithIt();
     void disappearingLetsTheReadersGo();
     void headerNamesWhatIsAttached();
+    void pageShowsAndForwards();
 };
 
 void TestManagePedometer::commandValuesSplitTheNumber_data()
@@ -888,6 +893,36 @@ void TestManagePedometer::headerNamesWhatIsAttached()
     QCOMPARE(ManagedPedometerHeaderText::plainHeaderText(1, 2),
              text("DISPLAY_PEDOMETER_NUMBER") + "\n\n" + text("VARNIX_VELKO") + " - " + text("ACTIVATE_VELKO") + "\n"
                  + text("VARNIX_ZENTO") + " - " + text("ACTIVATE_ZENTO") + "\n");
+}
+
+void TestManagePedometer::pageShowsAndForwards()
+{
+    Bench bench;
+    QVERIFY(bench.pair());
+    auto* page = static_cast<ManagePedometerPage*>(bench.view.view());
+    page->resize(800, 600);
+    page->show();
+    bench.env.scheduler.runDue();
+    QVERIFY(bench.view.isShown());
+    QCOMPARE(page->pedometerBox()->text(), QStringLiteral("Ready"));
+    // The seven-segment face comes with the program.
+    QCOMPARE(page->pedometerBox()->font().family(), ManagePedometerPage::displayFontFamily());
+    QVERIFY(!ManagePedometerPage::displayFontFamily().isEmpty());
+
+    QLineEdit* field = page->nextNumberField();
+    field->clear();
+    QTest::keyClicks(field, QStringLiteral("12a"));
+    QCOMPARE(field->text(), QStringLiteral("12"));
+    QCOMPARE(bench.view.nextPedometerId(), qint64(12));
+    QTest::mouseClick(page->assignIdCheckbox(), Qt::LeftButton);
+    QVERIFY(bench.view.isAssignIdChecked());
+    field->clear();
+    QTest::keyClick(field, Qt::Key_0);
+    QVERIFY(!page->assignIdCheckbox()->isChecked());
+    QCOMPARE(page->statusLine()->text(), text("STATUS_PEDO_INVAILD_UID").arg(Pedometer::maximumPedometerNumber));
+
+    page->hide();
+    QVERIFY(!bench.view.isShown());
 }
 
 QTEST_MAIN(TestManagePedometer)

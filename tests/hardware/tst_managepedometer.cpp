@@ -555,6 +555,11 @@ void TestManagePedometer::changeGuardHoldsAcrossAHubRestart()
     bench.send(connection);
     QCOMPARE(bench.numberCommands(1201).size(), 2);
     QVERIFY(bench.numberCommands(1201).last().contains(QStringLiteral("UID_L=41")));
+
+    // The radio device's serial number moves to the record of its new number.
+    bench.advance(0.1);
+    QCOMPARE(Pedometer::getWithSerialNumber(QStringLiteral("1201"))->pedometerNumber(), qint64(41));
+    QCOMPARE(Pedometer::getWithPedometerNumber(40)->serialNumber(), QString());
 }
 
 void TestManagePedometer::hardwareIssueAsksForARetry_data()

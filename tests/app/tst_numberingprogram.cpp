@@ -67,6 +67,7 @@ class NumberingProgramTest : public QObject {
     Q_OBJECT
 private slots:
     void numberedPedometerIsReadUnderItsNewNumber();
+    void distressBroadcastLeadsToTheSetupTab();
 };
 
 void NumberingProgramTest::numberedPedometerIsReadUnderItsNewNumber()
@@ -146,6 +147,55 @@ void NumberingProgramTest::numberedPedometerIsReadUnderItsNewNumber()
         QVERIFY(shell.window().selectTab(AppDelegate::PedometerSetupTab));
         env.scheduler.runDue();
         QCOMPARE(reader->delegate(), static_cast<ReaderDelegate*>(&setup));
+        shell.appDelegate().applicationWillTerminate();
+    }
+    qunsetenv(HubSimulation::kEnvironmentVariable);
+    HubSimulation::stop();
+    GatewayManager::resetShared();
+    KYTHardwareConnector::resetShared();
+    ZentoUsbManager::setShared(nullptr);
+    DBContext::shared().closeDatabase();
+}
+
+void NumberingProgramTest::distressBroadcastLeadsToTheSetupTab()
+{
+    TestEnvironment env;
+    ZentoUsbManager usb(std::make_unique<SimulatedHidBackend>());
+    ZentoUsbManager::setShared(&usb);
+    GatewayManager::resetShared();
+    KYTHardwareConnector::resetShared();
+    const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
+    QVERIFY(makeDatabase(path));
+    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
+    env.defaults.setValue(QStringLiteral("startupInfo"), true);
+    const QString scenario = QDir(env.root()).filePath(QStringLiteral("scenario.json"));
+    {
+        QFile file(scenario);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write(R"({"hubs": [{"id": "hub1", "mac": "00:1a:2b:3c:4d:5e", "attachAt": 1.0}],
+            "pedometers": [{"deviceNumber": 30003, "userId": 3, "appearAt": 5, "interval": 0, "distressAt": 15}]})");
+    }
+    qputenv(HubSimulation::kEnvironmentVariable, scenario.toUtf8());
+    {
+        ProgramParts parts;
+        ApplicationShell shell(parts.parts());
+        parts.attach(shell.appDelegate());
+        shell.launch({});
+        env.scheduler.advanceSeconds(10.0);
+        QVERIFY(shell.window().selectTab(AppDelegate::UploadTab));
+        env.scheduler.runDue();
+        env.alerts.shown.clear();
+
+        env.alerts.answer(AlertSecondButton);
+        env.scheduler.advanceSeconds(6.0);
+        QVERIFY(env.hasConsoleLine(QStringLiteral("Log Distress from: 30003 on 57")));
+        QVERIFY(!env.alerts.shown.isEmpty());
+        QCOMPARE(env.alerts.shown.first().alert.messageText, Strings::localized(QStringLiteral("Pedometer Radio Error")));
+        QCOMPARE(shell.appDelegate().currentTabSelected(), int(AppDelegate::PedometerSetupTab));
+        // No firmware image is installed: the offer says so and the distress is over.
+        QCOMPARE(env.alerts.shown.last().alert.messageText,
+                 Strings::localized(QStringLiteral("VELKO_UPDATE_NOT_AVAILABLE")));
+        QVERIFY(!parts.pedometerSetup.distressMode());
         shell.appDelegate().applicationWillTerminate();
     }
     qunsetenv(HubSimulation::kEnvironmentVariable);

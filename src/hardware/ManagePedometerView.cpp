@@ -457,8 +457,13 @@ void ManagePedometerView::sensorIsSendingData(const KYTPedometerConnectionPtr& c
         found->unconfirmedUserID.reset();
         m_status.clear();
         if (number == m_nextPedometerId) {
+            // As after an acknowledged change: the guard holds and the pedometer stops sending.
+            found->hasRequestedChangeUserID = true;
+            found->lastChangeUserIDTime = Scheduler::shared().elapsed();
             stopResetTimer();
             completeChange(number, QString::number(connection->deviceNumber()), false);
+            connection->sendCommand(KYTSensorCmdKeyStopBeaconing, {}, KYTSensorCommandSettings::initWithRetries(0, 1.5),
+                                    {});
             return;
         }
     }

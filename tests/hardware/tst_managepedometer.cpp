@@ -522,6 +522,10 @@ void TestManagePedometer::lostAcknowledgementCountsWhenTheNumberShows()
     QCOMPARE(bench.view.nextPedometerId(), qint64(31));
     QCOMPARE(bench.view.pedometerBoxText(), QStringLiteral("30"));
     QVERIFY(bench.hasRecord(30));
+    // Held near a moment longer, it keeps that number.
+    bench.send(connection);
+    QCOMPARE(bench.numberCommands(1101).size(), 1);
+    QCOMPARE(bench.stopBeacons(1101).size(), 2);
 }
 
 void TestManagePedometer::changeGuardHoldsAcrossAHubRestart()

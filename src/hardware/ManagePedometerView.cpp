@@ -66,7 +66,6 @@ QWidget* ManagePedometerView::view()
 
 void ManagePedometerView::followPageVisibility()
 {
-    m_following = true;
     m_page->installEventFilter(this);
 }
 

@@ -157,7 +157,6 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<ManagePedometerPage> m_page;
-    bool m_following = false;
     bool m_shown = false;
     bool m_appeared = false;
 

@@ -8,7 +8,9 @@
 #include "DatabaseBackend.h"
 #include "Diagnostics.h"
 #include "FileManagement.h"
+#include "KYTSensorConnection.h"
 #include "MainWindowView.h"
+#include "Pedometer.h"
 #include "StandardDefaults.h"
 #include "Strings.h"
 #include "SystemLog.h"
@@ -550,6 +552,50 @@ void AppDelegate::didSelectTab(int index)
     else
         m_parts.hub->ResetRadioNormal();
     m_tabIndex = (index >= UploadTab && index <= ReportsTab) ? index : 0;
+}
+
+void AppDelegate::showDistressPedometerWarning(const KYTSensorConnectionPtr& connection)
+{
+    // On the set-up tab the teacher is already where the update is offered.
+    if (!connection || m_currentTabSelected == PedometerSetupTab)
+        return;
+    const qint64 deviceNumber = connection->deviceNumber();
+    ConsoleOutput::write(QStringLiteral("Log Distress from: %1 on %2")
+                             .arg(QString::number(deviceNumber), QString::number(connection->frequency())));
+
+    const PedometerPtr pedometer = Pedometer::getWithSerialNumber(QString::number(deviceNumber));
+    qint64 userId = 0;
+    QString informative;
+    if (pedometer && pedometer->pedometerNumber() != 0) {
+        userId = pedometer->pedometerNumber();
+        informative = QStringLiteral("A problem was encountered with device %1, Please Tap Reset to restore "
+                                     "radio communication for device.")
+                          .arg(userId);
+    } else {
+        informative = QStringLiteral("The last device that was activated has encountered an error. Please Tap "
+                                     "Reset to restore radio communication for device.");
+    }
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = localizedText("Pedometer Radio Error");
+    alert.informativeText = informative;
+    alert.buttons << localizedText("CANCEL_BUTTON_TITLE") << localizedText("Reset");
+    if (AlertPresenter::shared().runModal(alert) != AlertSecondButton)
+        return;
+
+    PedometerSetupLink& setup = *m_parts.pedometerSetup;
+    setup.setDistress(deviceNumber, userId, connection);
+    // The tab switch asks its guard (the incomplete-upload warning among others); the tab offers
+    // the update as it appears.
+    const bool shown = m_window && m_window->selectTab(PedometerSetupTab);
+    if (!shown) {
+        setup.clearDistress();
+        return;
+    }
+    if (setup.distressMode())
+        m_parts.hub->ResetRadioNormal();
+    else
+        m_parts.hub->ResetRadioUpdate();
 }
 
 void AppDelegate::enablePrintMenu(bool enabled)

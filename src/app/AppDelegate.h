@@ -4,6 +4,8 @@
 #include "ShellParts.h"
 #include "TabGuard.h"
 
+#include "KYTTypes.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -63,6 +65,9 @@ public:
     void didSelectTab(int index) override;
     void enablePrintMenu(bool enabled);
     void ShowInfoAlert();
+    // The hub framework reported a pedometer whose radio link is in trouble: "Reset" takes the
+    // teacher to the set-up tab, which offers the update that restores it.
+    void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection);
 
     int currentTabSelected() const { return m_currentTabSelected; }
     int tabIndex() const { return m_tabIndex; }

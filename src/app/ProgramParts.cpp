@@ -12,6 +12,7 @@ ShellParts ProgramParts::parts()
     p.reports = &reports;
     p.dateRange = &dateRange;
     p.classSetup = &classSetup;
+    p.pedometerSetup = &pedometerSetup;
     return p;
 }
 

@@ -4,6 +4,7 @@
 #include "GatewayHubLink.h"
 #include "ReportsTabLink.h"
 #include "ManageClassesLink.h"
+#include "ManagePedometerLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -25,4 +26,5 @@ public:
     ReportsTabLink reports;
     DateRangeDialogLink dateRange;
     ManageClassesLink classSetup{tree.controller()};
+    ManagePedometerLink pedometerSetup;
 };

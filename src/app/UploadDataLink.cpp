@@ -55,6 +55,14 @@ void UploadDataLink::forgetLastShouldSelectClass()
         m_appDelegate->parts().tree->forgetLastShouldSelectClass();
 }
 
+void UploadDataLink::showDistressPedometerWarning(const KYTSensorConnectionPtr& connection)
+{
+    if (m_appDelegate)
+        m_appDelegate->showDistressPedometerWarning(connection);
+    else
+        UploadHost::showDistressPedometerWarning(connection);
+}
+
 QWidget* UploadDataLink::window() const
 {
     return m_appDelegate ? m_appDelegate->window() : nullptr;

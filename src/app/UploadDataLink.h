@@ -47,6 +47,7 @@ public:
     void setupTabBecameReady(const QString& label) override;
     QWidget* window() const override;
     void selectClass(const PeClassPtr& peClass) override;
+    void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection) override;
 
 private:
     void ensureStatusFields();

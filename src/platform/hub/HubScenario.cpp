@@ -180,7 +180,8 @@ const QStringList kPedometerValueKeys{
     QStringLiteral("mvpa130"), QStringLiteral("mvpa140"), QStringLiteral("mvpa150"),
     QStringLiteral("mvpa160"), QStringLiteral("majorVersion"), QStringLiteral("tag"),
     QStringLiteral("recoverAfterRereads"), QStringLiteral("answersReread"),
-    QStringLiteral("stopBeaconFails"), QStringLiteral("failsCommands")};
+    QStringLiteral("stopBeaconFails"), QStringLiteral("failsCommands"),
+    QStringLiteral("ignoresNumberChange"), QStringLiteral("losesNumberChangeAcknowledgement")};
 
 void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
 {
@@ -219,6 +220,8 @@ void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
     f.flag(QStringLiteral("answersReread"), s.answersReread);
     f.flag(QStringLiteral("stopBeaconFails"), s.stopBeaconFails);
     f.flag(QStringLiteral("failsCommands"), s.failsCommands);
+    f.flag(QStringLiteral("ignoresNumberChange"), s.ignoresNumberChange);
+    f.flag(QStringLiteral("losesNumberChangeAcknowledgement"), s.losesNumberChangeAcknowledgement);
 }
 
 constexpr double kLongestRun = 7 * 24 * 3600.0;
@@ -314,17 +317,19 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
                 auto fields = item.toObject();
                 Fields c(fields, changePath, error);
                 QStringList changeKeys = kPedometerValueKeys;
-                changeKeys << QStringLiteral("at");
+                changeKeys << QStringLiteral("at") << QStringLiteral("pressButton");
                 c.onlyKeys(changeKeys);
                 HubScenario::Change change;
                 if (!fields.contains(QStringLiteral("at")))
                     c.fail(QStringLiteral("at"), QStringLiteral("is missing"));
                 c.number(QStringLiteral("at"), change.at, 0, kLongestRun);
+                c.flag(QStringLiteral("pressButton"), change.pressButton);
                 HubSimulator::PedometerSetup probe = s;
                 readPedometerValues(c, probe);
                 if (!c.ok())
                     break;
                 fields.remove(QStringLiteral("at"));
+                fields.remove(QStringLiteral("pressButton"));
                 change.fields = fields;
                 pedometer.changes << change;
             }

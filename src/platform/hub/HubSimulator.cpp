@@ -251,9 +251,13 @@ void HubSimulator::play(const HubScenario& scenario)
         if (p.interval > 0)
             startTransmitting(connection, p.interval, p.appearAt + responseDelay);
         for (const auto& change : p.changes) {
-            post(change.at, [this, connection, change] {
-                if (auto* ped = pedometerOf(connection.get()))
+            const double interval = p.interval;
+            post(change.at, [this, connection, change, interval] {
+                if (auto* ped = pedometerOf(connection.get())) {
                     change.apply(ped->setup);
+                    if (change.pressButton && !ped->transmitting && connection->isValid())
+                        startTransmitting(connection, interval > 0 ? interval : 1.0);
+                }
             });
         }
         if (p.distressAt)
@@ -428,14 +432,29 @@ void HubSimulator::changeRadioFirmwareMode(const ZoppRadioPtr& radio, int mode)
     radio->setFirmwareMode(mode);
 }
 
+std::optional<qint64> HubSimulator::decodeUserId(const KYTCommandValues& values)
+{
+    // The pedometer takes the number in three parts of two decimal digits' worth each.
+    qint64 parts[3] = {0, 0, 0};
+    const QString keys[3] = {QStringLiteral("UID_H"), QStringLiteral("UID_M"), QStringLiteral("UID_L")};
+    for (int i = 0; i < 3; ++i) {
+        const QVariant entry = values.value(keys[i]).toMap().value(KYTSensorCmdValueKeySetting);
+        bool ok = false;
+        parts[i] = entry.toLongLong(&ok);
+        if (!entry.isValid() || !ok || parts[i] < 0 || (i > 0 && parts[i] > 99))
+            return std::nullopt;
+    }
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
+}
+
 void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, const QString& key,
                                const KYTCommandValues& values,
                                const KYTSensorCommandSettings& settings,
                                KYTCommandCompletion completion)
 {
     QStringList valueTexts;
-    for (const auto& v : values)
-        valueTexts << v.value(KYTSensorCmdValueKeySetting).toString();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        valueTexts << QStringLiteral("%1=%2").arg(it.key(), it.value().toMap().value(KYTSensorCmdValueKeySetting).toString());
     record(QStringLiteral("pedometer %1 %2 [%3] retries %4 timeout %5")
                .arg(QString::number(connection->deviceNumber()), key, valueTexts.join(QLatin1Char(',')),
                     QString::number(settings.retries), QString::number(settings.timeout, 'f', 1)));
@@ -461,12 +480,25 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
             stopTransmitting(connection);
     } else if (p->setup.failsCommands) {
         error = QStringLiteral("command %1 not acknowledged").arg(key);
-    } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
-        p->setup.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
+    } else if (key == KYTSensorCmdKeySetUIDTagSPM) {
+        if (p->setup.ignoresNumberChange) {
+            error = QStringLiteral("command %1 timed out").arg(key);
+        } else {
+            const std::optional<qint64> number = decodeUserId(values);
+            if (!number)
+                error = QStringLiteral("command %1 has no valid number").arg(key);
+            else
+                p->setup.userId = *number;
+            if (number && p->setup.losesNumberChangeAcknowledgement)
+                error = QStringLiteral("command %1 timed out").arg(key);
+        }
     }
     if (!completion)
         return;
-    const double delay = responseDelay;
+    // A command that is not acknowledged ends when every try has timed out.
+    const bool timedOut = key == KYTSensorCmdKeySetUIDTagSPM
+        && (p->setup.ignoresNumberChange || p->setup.losesNumberChangeAcknowledgement) && !p->setup.failsCommands;
+    const double delay = timedOut ? settings.timeout * (settings.retries + 1) : responseDelay;
     post(delay, [completion, delay, error] { completion(0, delay, error); });
 }
 

@@ -66,6 +66,10 @@ public:
         bool answersReread = false;
         bool stopBeaconFails = false;
         bool failsCommands = false; // every other command completes with an error
+        // The set-number command: never answered (nothing written), or written but its
+        // acknowledgement lost; both end in a time-out error once every try has run out.
+        bool ignoresNumberChange = false;
+        bool losesNumberChangeAcknowledgement = false;
     };
 
     // Installs itself as the connector's backend; the destructor removes it and silences
@@ -154,6 +158,8 @@ private:
     void startControl(const ZoppPtr& zopp);
     void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
     KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
+    // The number a set-number command's values carry; nothing when a part is missing or out of range.
+    static std::optional<qint64> decodeUserId(const KYTCommandValues& values);
 
     KYTHardwareConnector& m_connector;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -28,6 +28,7 @@ private slots:
     void unusableFileGivesMessageAndNoHub();
     void usableFileStartsTheSimulatedHub();
     void changesApplyFromTheirMoment();
+    void buttonPressSendsAgainAfterAStopBeacon();
     void answersWaitAtTheModalGate();
     void journalListsRequestsWithTheirTime();
 
@@ -226,6 +227,34 @@ void TestScenario::changesApplyFromTheirMoment()
     QCOMPARE(simulator.setup(added).hardwareError, true);
     QCOMPARE(simulator.setup(added).steps, 12);
     QCOMPARE(added->deviceNumber(), qint64(7));
+}
+
+void TestScenario::buttonPressSendsAgainAfterAStopBeacon()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","attachAt":null}],
+        "pedometers":[{"deviceNumber":7,"hubs":["a"],"interval":1,"losesNumberChangeAcknowledgement":true,
+                       "changes":[{"at":5,"pressButton":true,"ignoresNumberChange":true}]}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    KYTPedometerConnectionPtr added;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&added](const KYTSensorConnectionPtr& c, qint64 state) {
+            if (state == 1)
+                added = std::dynamic_pointer_cast<KYTPedometerConnection>(c);
+        });
+    simulator.play(*loaded.scenario);
+    m_env->scheduler.advanceSeconds(1.0);
+    QVERIFY(added);
+    QVERIFY(simulator.setup(added).losesNumberChangeAcknowledgement);
+    added->sendCommand(KYTSensorCmdKeyStopBeaconing, {}, KYTSensorCommandSettings::defaultSettings(), {});
+    QVERIFY(!simulator.isTransmitting(added));
+    m_env->scheduler.advanceSeconds(4.5);
+    QVERIFY(simulator.isTransmitting(added));
+    QVERIFY(simulator.setup(added).ignoresNumberChange);
+
+    const auto numbering = HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/numbering.json"));
+    QVERIFY2(numbering.scenario, qPrintable(numbering.error));
+    QVERIFY(numbering.scenario->pedometers.value(0).changes.value(0).pressButton);
 }
 
 void TestScenario::answersWaitAtTheModalGate()

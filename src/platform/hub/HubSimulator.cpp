@@ -256,8 +256,12 @@ void HubSimulator::play(const HubScenario& scenario)
                     change.apply(ped->setup);
             });
         }
-        if (p.distressAt)
-            distress(connection, *p.distressAt);
+        if (p.distressAt) {
+            if (p.setup.firmwareUpdate.distressAsFirmwareConnection)
+                distressFirmwareConnection(connection, *p.distressAt);
+            else
+                distress(connection, *p.distressAt);
+        }
         if (p.leaveAt)
             removePedometer(connection, *p.leaveAt);
     }
@@ -356,46 +360,6 @@ void HubSimulator::updateZoppConfig(const ZoppPtr& zopp, int value)
     reportState(zopp, KYTZoppStateConnected, restartBackAfter);
 }
 
-void HubSimulator::updateFirmware(const ZoppPtr& zopp, const KYTFirmwareBundle& bundle,
-                                  FirmwareProgress progress)
-{
-    record(QStringLiteral("%1 updateFirmware %2").arg(hubName(zopp), bundle.version()));
-    const QString version = bundle.version();
-    struct Step {
-        qint64 current, total, status;
-    };
-    const QList<Step> steps{{0, 0, KYTFirmwareUpdateStarting},
-                            {0, 0, KYTFirmwareUpdateDownloading},
-                            {50, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateFinishing}};
-    auto stopped = std::make_shared<bool>(false);
-    double at = 0;
-    for (const auto& step : steps) {
-        at += 0.5;
-        post(at, [this, zopp, progress, step, stopped, version] {
-            if (*stopped)
-                return;
-            bool stop = false;
-            if (progress)
-                progress(KYTError(), step.current, step.total, step.status, stop);
-            if (stop) {
-                *stopped = true;
-                bool ignored = false;
-                if (progress)
-                    progress(KYTError(), step.current, step.total, KYTFirmwareUpdateStopped, ignored);
-                return;
-            }
-            if (step.status == KYTFirmwareUpdateFinishing) {
-                if (!version.isEmpty())
-                    zopp->setFirmwareVersion(version);
-                reportState(zopp, KYTZoppStateGone, restartGoneAfter);
-                reportState(zopp, KYTZoppStateConnected, restartBackAfter);
-            }
-        });
-    }
-}
-
 void HubSimulator::removeZoppRadioEventObserver(const ZoppPtr& zopp, qint64 event)
 {
     record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp)).arg(event));
@@ -471,6 +435,8 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
         error = QStringLiteral("command %1 not acknowledged").arg(key);
     } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
         p->setup.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
+    } else if (key == KYTSensorCmdKeyRequestPedometerDFU) {
+        enterUpdateMode(connection);
     }
     if (!completion)
         return;
@@ -481,19 +447,4 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
 void HubSimulator::flushCommandQueue(const KYTPedometerConnectionPtr& connection)
 {
     record(QStringLiteral("pedometer %1 flushCommandQueue").arg(connection->deviceNumber()));
-}
-
-void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connection)
-{
-    record(QStringLiteral("ota %1 issueLinkCommand").arg(connection->deviceUUID()));
-    const QList<std::pair<double, std::function<void()>>> steps{
-        {0.5, [connection] { connection->reportState(KYTAntFsStateAuthenticating); }},
-        {1.0, [connection] { connection->reportState(KYTAntFsStateTransport); }},
-        {1.5, [connection] { connection->reportState(KYTAntFsStateUploading); }},
-        {2.0, [connection] { connection->reportProgress(0.5); }},
-        {2.5, [connection] { connection->reportProgress(1.0); }},
-        {3.0, [connection] { connection->reportResponse(KYTAntFsResponseUploadSucceeded); }},
-    };
-    for (const auto& [at, work] : steps)
-        post(at, work);
 }

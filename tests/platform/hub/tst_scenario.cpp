@@ -25,6 +25,7 @@ private slots:
     void unusableFileGivesMessageAndNoHub();
     void usableFileStartsTheSimulatedHub();
     void changesApplyFromTheirMoment();
+    void firmwareUpdateScripts();
     void answersWaitAtTheModalGate();
     void journalListsRequestsWithTheirTime();
 
@@ -119,6 +120,18 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("change of a wrong type") << QByteArray(R"({"hubs":[],
         "pedometers":[{"deviceNumber":1,"changes":[{"at":1,"busy":"yes"}]}]})")
                                             << "pedometers[0].changes[0].busy must be true or false";
+    QTest::newRow("hub update outcome unknown")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":{"outcome":"explodes"}}]})")
+        << "hubs[0].firmwareUpdate.outcome must be one of success, failure, silent, departs";
+    QTest::newRow("hub update not an object")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":true}]})")
+        << "hubs[0].firmwareUpdate must be an object";
+    QTest::newRow("pedometer update misspelt") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"outcom":"silent"}}]})")
+                                               << "pedometers[0].firmwareUpdate.outcom is not a known field";
+    QTest::newRow("pedometer update without reports") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"progressReports":0}}]})")
+                                                      << "pedometers[0].firmwareUpdate.progressReports must lie";
 }
 
 void TestScenario::malformedScenarioRefused()
@@ -199,6 +212,34 @@ void TestScenario::changesApplyFromTheirMoment()
     QCOMPARE(simulator.setup(added).hardwareError, true);
     QCOMPARE(simulator.setup(added).steps, 12);
     QCOMPARE(added->deviceNumber(), qint64(7));
+}
+
+void TestScenario::firmwareUpdateScripts()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","firmware":"5.4.30",
+        "firmwareUpdate":{"outcome":"failure","progressReports":3,"failureAfterFinishing":2,
+                          "restarts":false,"restartGoneAfter":4,"restartBackAfter":6}}],
+        "pedometers":[{"deviceNumber":9,"firmwareUpdate":{"outcome":"noConfirmation",
+                       "entersUpdateMode":false,"connectionAfter":2.5,"rssi":-12,
+                       "distressAsFirmwareConnection":true}}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    const auto& hub = loaded.scenario->hubs[0].setup.firmwareUpdate;
+    QCOMPARE(hub.outcome, HubSimulator::HubSetup::FirmwareUpdate::Outcome::Failure);
+    QCOMPARE(hub.progressReports, 3);
+    QCOMPARE(hub.failureAfterFinishing, std::optional<double>(2.0));
+    QVERIFY(!hub.restarts);
+    QCOMPARE(hub.restartGoneAfter, 4.0);
+    QCOMPARE(hub.restartBackAfter, 6.0);
+    const auto& pedometer = loaded.scenario->pedometers[0].setup.firmwareUpdate;
+    QCOMPARE(pedometer.outcome, HubSimulator::PedometerSetup::FirmwareUpdate::Outcome::NoConfirmation);
+    QVERIFY(!pedometer.entersUpdateMode);
+    QCOMPARE(pedometer.connectionAfter, 2.5);
+    QCOMPARE(pedometer.rssi, qint64(-12));
+    QVERIFY(pedometer.distressAsFirmwareConnection);
+
+    const auto example =
+        HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/firmware-update.json"));
+    QVERIFY2(example.scenario, qPrintable(example.error));
 }
 
 void TestScenario::answersWaitAtTheModalGate()

@@ -160,8 +160,10 @@ void PedometerUpdateWindow::stopObservingSensors()
 {
     if (!m_observing)
         return;
-    m_hardwareConnector->removeSensorStateChangeObserver(this);
     m_observing = false;
+    // Tests replace the shared connector between cases; one that is gone holds nothing of ours.
+    if (&KYTHardwareConnector::sharedConnector() == m_hardwareConnector)
+        m_hardwareConnector->removeSensorStateChangeObserver(this);
 }
 
 void PedometerUpdateWindow::adopt(const KYTOTAFirmwareConnectionPtr& ota)

@@ -3,11 +3,15 @@
 #include "FirmwareResources.h"
 #include "KYTFirmwareBundle.h"
 #include "QuenzoHubUpdater.h"
+#include "QuenzoHubUpdaterDialog.h"
 #include "QuenzoHubUpdaterWindowController.h"
 #include "Strings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 namespace {
@@ -57,6 +61,7 @@ private slots:
     void hubGoneBeforeStartSaysSo();
     void secondHubWaitsForTheFirstSheet();
     void missingArchiveAlertsOncePerHub();
+    void sheetShowsOnTheMainWindow();
 
 private:
     ZoppPtr oldHub(HubSimulator::HubSetup setup = {});
@@ -394,6 +399,30 @@ void TestHubFirmwareUpdater::missingArchiveAlertsOncePerHub()
     m_f->sim().attach(zopp);
     m_f->advance(0.1);
     QVERIFY(updaterFor(zopp));
+}
+
+void TestHubFirmwareUpdater::sheetShowsOnTheMainWindow()
+{
+    QWidget mainWindow;
+    AlertPresenter::setParentWindow(&mainWindow);
+    const auto updater = updaterFor(oldHub());
+    auto* dialog = updater->window();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->statusLabel()->text(), text("HUB_UPGRADE_REQUIRE_INFO"));
+    dialog->startButton()->click();
+    QVERIFY(!dialog->startButton()->isEnabled());
+    m_f->advance(3.6);
+    QCOMPARE(dialog->progressIndicator()->maximum(), 0); // indeterminate while downloading
+    m_f->advance(0.5);
+    QCOMPARE(dialog->progressIndicator()->value(), 500);
+    m_f->advance(12);
+    QCOMPARE(dialog->cancelButton()->text(), QStringLiteral("Finish"));
+    dialog->cancelButton()->click();
+    m_f->advance(0.5);
+    QVERIFY(!m_updater->updaterWVC());
+    QVERIFY(!dialog->isVisible());
+    AlertPresenter::setParentWindow(nullptr);
 }
 
 QTEST_MAIN(TestHubFirmwareUpdater)

@@ -5,11 +5,15 @@
 #include "KYTPedometerConnection.h"
 #include "KytConstants.h"
 #include "PedometerFirmwareBundle.h"
+#include "PedometerUpdateDialog.h"
 #include "PedometerUpdateWindow.h"
 #include "Strings.h"
 
 #include <QDir>
 #include <QFile>
+#include <QLabel>
+#include <QProgressBar>
+#include <QPushButton>
 #include <QtTest>
 
 using Outcome = HubSimulator::PedometerSetup::FirmwareUpdate::Outcome;
@@ -60,6 +64,7 @@ private slots:
     void radioBands();
     void radioLineFallsBackToTheFirmwareConnection();
     void unhandledStatesAndResponsesChangeNothing();
+    void dialogShowsTheUpdate();
 
 private:
     KYTPedometerConnectionPtr addPedometer(qint64 number, Outcome outcome = Outcome::Success,
@@ -515,6 +520,32 @@ void TestPedometerUpdateWindow::unhandledStatesAndResponsesChangeNothing()
     QCOMPARE(m_window->filesAvailableForUpload(), 1);
     QCOMPARE(m_window->firmwareUploadRetryAttempts(), quint8(13));
     QCOMPARE(m_window->sufForFirmwareType(5, ota)->path(), FirmwareResources::pedometerImagePath());
+}
+
+void TestPedometerUpdateWindow::dialogShowsTheUpdate()
+{
+    QWidget mainWindow;
+    AlertPresenter::setParentWindow(&mainWindow);
+    const auto connection = addPedometer(7);
+    open(connection);
+    auto* dialog = m_window->window();
+    QVERIFY(dialog);
+    QVERIFY(dialog->isVisible());
+    QCOMPARE(dialog->windowModality(), Qt::WindowModal);
+    QCOMPARE(dialog->startButton()->text(), text("START_BUTTON_TITLE"));
+    QVERIFY(!dialog->progressIndicator()->isVisible());
+
+    dialog->startButton()->click();
+    QCOMPARE(dialog->statusLabel()->text(), text("VELKO_UPDATE_PREPARING"));
+    QVERIFY(!dialog->startButton()->isEnabled());
+    QCOMPARE(dialog->cancelButton()->text(), text("DONE_BUTTON_TITLE"));
+    m_f->advance(3.1);
+    QVERIFY(dialog->progressIndicator()->isVisible());
+    QCOMPARE(dialog->progressIndicator()->value(), 500);
+
+    m_window->close();
+    QVERIFY(!dialog->isVisible());
+    AlertPresenter::setParentWindow(nullptr);
 }
 
 QTEST_MAIN(TestPedometerUpdateWindow)

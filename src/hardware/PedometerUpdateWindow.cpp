@@ -171,7 +171,7 @@ void PedometerUpdateWindow::adopt(const KYTOTAFirmwareConnectionPtr& ota)
     // Only the pedometer that was asked, and only once it was asked: another pedometer
     // restarting into its update mode nearby is not ours to update.
     const KYTSensorConnectionPtr target =
-        m_connection ? KYTSensorConnectionPtr(m_connection) : m_distressConnection;
+        m_distressMode ? m_distressConnection : KYTSensorConnectionPtr(m_connection);
     if (!m_requested || !target || ota->deviceNumber() != target->deviceNumber()) {
         log(QStringLiteral("Firmware connection %1 of device %2 not adopted")
                 .arg(ota->deviceUUID())

@@ -55,7 +55,10 @@ QString QuenzoHubUpdaterWindowController::updatePleaseDisconnectHubString()
 TimerId QuenzoHubUpdaterWindowController::later(double delay,
                                                 std::function<void(QuenzoHubUpdaterWindowController&)> work)
 {
-    // A pending step keeps the controller alive until it has run, or until the sheet closes.
+    // A pending step keeps the controller alive until it has run, or until the sheet closes;
+    // a closed sheet schedules nothing more.
+    if (!m_visible)
+        return 0;
     auto self = shared_from_this();
     auto id = std::make_shared<TimerId>(0);
     *id = Scheduler::shared().after(seconds(delay), [self, id, work = std::move(work)] {

@@ -51,6 +51,7 @@ private slots:
     void updateRunsToSuccess_data();
     void updateRunsToSuccess();
     void failureAfterFinishingStaysAFailure();
+    void failedUpdateCanBeStartedAgain_data();
     void failedUpdateCanBeStartedAgain();
     void progressText_data();
     void progressText();
@@ -217,15 +218,29 @@ void TestHubFirmwareUpdater::failureAfterFinishingStaysAFailure()
     QVERIFY(!m_f->env.hasConsoleLine("HUB Firmware Updated"));
 }
 
+void TestHubFirmwareUpdater::failedUpdateCanBeStartedAgain_data()
+{
+    using Outcome = HubSimulator::HubSetup::FirmwareUpdate::Outcome;
+    QTest::addColumn<int>("outcome");
+    QTest::addColumn<double>("endsAt");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("failed") << int(Outcome::Failure) << 5.1 << text("UPDATE_HUB_FAILED");
+    QTest::newRow("stopped") << int(Outcome::Stopped) << 4.6
+                             << QStringLiteral("Quenzo HUB™ update has stopped. \nPlease try again later.");
+}
+
 void TestHubFirmwareUpdater::failedUpdateCanBeStartedAgain()
 {
+    QFETCH(int, outcome);
+    QFETCH(double, endsAt);
+    QFETCH(QString, status);
     HubSimulator::HubSetup setup;
-    setup.firmwareUpdate.outcome = HubSimulator::HubSetup::FirmwareUpdate::Outcome::Failure;
+    setup.firmwareUpdate.outcome = HubSimulator::HubSetup::FirmwareUpdate::Outcome(outcome);
     const auto zopp = oldHub(setup);
     const auto updater = updaterFor(zopp);
     updater->startUpgradeAction();
-    m_f->advance(5.1);
-    QCOMPARE(updater->statusText(), text("UPDATE_HUB_FAILED"));
+    m_f->advance(endsAt);
+    QCOMPARE(updater->statusText(), status);
     QVERIFY(updater->isStartEnabled() && updater->isCancelEnabled());
     updater->startUpgradeAction();
     m_f->advance(3);

@@ -246,7 +246,8 @@ void readHubFirmwareUpdate(const QJsonObject& object, const QString& path,
     readOutcome<Outcome>(f, {{QStringLiteral("success"), Outcome::Success},
                              {QStringLiteral("failure"), Outcome::Failure},
                              {QStringLiteral("silent"), Outcome::Silent},
-                             {QStringLiteral("departs"), Outcome::Departs}},
+                             {QStringLiteral("departs"), Outcome::Departs},
+                             {QStringLiteral("stopped"), Outcome::Stopped}},
                          u.outcome);
     f.integer(QStringLiteral("progressReports"), u.progressReports, 1, 1000);
     f.number(QStringLiteral("reportInterval"), u.reportInterval, 0.05, 3600);

@@ -202,6 +202,7 @@ void HubSimulator::startTransmitting(const KYTPedometerConnectionPtr& connection
     if (!p || interval <= 0)
         return;
     p->transmitting = true;
+    p->interval = interval;
     scheduleTransmit(*p, interval, firstAfter, ++p->transmitRun);
 }
 

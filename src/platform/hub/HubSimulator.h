@@ -45,6 +45,7 @@ public:
                 Failure, // a failure report after the progress
                 Silent,  // no report after the first progress report
                 Departs, // the hub leaves after the first progress report
+                Stopped, // a stop report after the first progress report
             };
             Outcome outcome = Outcome::Success;
             int progressReports = 2;
@@ -197,6 +198,7 @@ private:
         int rereads = 0;
         bool transmitting = false;
         quint64 transmitRun = 0;
+        double interval = 0; // of its last packet run
     };
     struct FirmwareConnection {
         KYTOTAFirmwareConnectionPtr connection;
@@ -212,6 +214,7 @@ private:
     void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
     KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
     void enterUpdateMode(const KYTPedometerConnectionPtr& connection);
+    void restartWithNewFirmware(KYTOTAFirmwareConnection& ota);
     void playFirmwareReports(const ZoppPtr& zopp, const HubSetup::FirmwareUpdate& script,
                              const QString& version, FirmwareProgress progress);
 

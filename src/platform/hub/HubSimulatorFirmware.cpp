@@ -33,6 +33,8 @@ void HubSimulator::playFirmwareReports(const ZoppPtr& zopp, const HubSetup::Firm
         steps << Step{100, 100, KYTFirmwareUpdateFinishing};
     else if (script.outcome == Outcome::Failure)
         steps << Step{0, 0, KYTFirmwareUpdateFailed};
+    else if (script.outcome == Outcome::Stopped)
+        steps << Step{0, 0, KYTFirmwareUpdateStopped};
 
     // Once the program sets the stop flag the hub reports the stop and nothing more.
     auto stopped = std::make_shared<bool>(false);
@@ -120,6 +122,24 @@ void HubSimulator::enterUpdateMode(const KYTPedometerConnectionPtr& connection)
     });
 }
 
+void HubSimulator::restartWithNewFirmware(KYTOTAFirmwareConnection& ota)
+{
+    // The firmware connection ends and the pedometer comes back on its old connection.
+    ota.setValid(false);
+    m_connector.reportSensorState(ota.self(), KYTSensorStateRemoved);
+    for (const auto& f : m_firmwareConnections) {
+        if (f.connection.get() != &ota)
+            continue;
+        auto* p = pedometerOf(f.pedometer.get());
+        if (!p)
+            return;
+        p->setup.majorVersion = 2;
+        if (p->interval > 0)
+            startTransmitting(f.pedometer, p->interval, 2.0);
+        return;
+    }
+}
+
 void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connection)
 {
     using Outcome = PedometerSetup::FirmwareUpdate::Outcome;
@@ -148,6 +168,8 @@ void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connectio
             steps << progress(double(k) / reports);
         if (script.outcome == Outcome::Success)
             steps << response(KYTAntFsResponseUploadSucceeded);
+        if (script.outcome == Outcome::Success || script.outcome == Outcome::NoConfirmation)
+            steps << [this](KYTOTAFirmwareConnection& c) { restartWithNewFirmware(c); };
         else if (script.outcome == Outcome::UploadFailed)
             steps << response(KYTAntFsResponseUploadFailed);
         else if (script.outcome == Outcome::Departs)

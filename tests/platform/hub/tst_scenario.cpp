@@ -122,7 +122,7 @@ void TestScenario::malformedScenarioRefused_data()
                                             << "pedometers[0].changes[0].busy must be true or false";
     QTest::newRow("hub update outcome unknown")
         << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":{"outcome":"explodes"}}]})")
-        << "hubs[0].firmwareUpdate.outcome must be one of success, failure, silent, departs";
+        << "hubs[0].firmwareUpdate.outcome must be one of success, failure, silent, departs, stopped";
     QTest::newRow("hub update not an object")
         << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":true}]})")
         << "hubs[0].firmwareUpdate must be an object";

@@ -134,8 +134,6 @@ void PedometerUpdateWindow::prepareForUpdate()
 
     observeSensors();
     startRadioTimer();
-    if (m_otaConnection)
-        removeRadioEventObserver();
     emit changed();
 }
 

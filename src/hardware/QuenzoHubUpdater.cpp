@@ -93,11 +93,12 @@ void QuenzoHubUpdater::closeFirmwareUpdateWindowForZopp(const ZoppPtr& zopp)
     if (updater->stateIsFinished()) {
         closeLater(updater, kFinishedCloseDelay);
     } else if (updater->isFinishing()) {
-        // The hub restarts at the end of its update: the success is shown before the close.
+        // The hub restarts at the end of its update: the success is shown before the close. Should
+        // a failure come instead, the hub is gone with its update unfinished.
         std::weak_ptr<QuenzoHubUpdaterWindowController> weak = updater;
-        updater->whenFinished([this, weak] {
+        updater->whenFinishingEnds([this, weak](bool finished) {
             if (auto u = weak.lock())
-                closeLater(u, kFinishedCloseDelay);
+                closeLater(u, finished ? kFinishedCloseDelay : kCloseDelay);
         });
     } else {
         closeLater(updater, kCloseDelay);

@@ -225,6 +225,8 @@ void QuenzoHubUpdaterWindowController::progress(const KYTError& error, qint64 cu
         setStatus(status == KYTFirmwareUpdateFailed
                       ? updateFailedMessageString()
                       : QStringLiteral("Quenzo HUB\u2122 update has stopped. \nPlease try again later."));
+        if (auto work = std::exchange(m_whenFinishingEnds, nullptr))
+            work(false);
         break;
     default:
         break;
@@ -244,8 +246,8 @@ void QuenzoHubUpdaterWindowController::performFinishUpdate()
         self.m_cancelTitle = QStringLiteral("Finish");
         emit self.changed();
     });
-    if (auto work = std::exchange(m_whenFinished, nullptr))
-        work();
+    if (auto work = std::exchange(m_whenFinishingEnds, nullptr))
+        work(true);
 }
 
 void QuenzoHubUpdaterWindowController::handleCancelAction()

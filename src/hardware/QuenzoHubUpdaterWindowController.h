@@ -59,8 +59,9 @@ public:
 
     // Between the finishing report and the finishing step, while no failure or stop came.
     bool isFinishing() const { return m_finishingArmed; }
-    // Runs once, right after the next finishing step.
-    void whenFinished(std::function<void()> work) { m_whenFinished = std::move(work); }
+    // Runs once when the finishing wait ends: right after the finishing step (true), or at a
+    // failure or stop report that cancels it (false).
+    void whenFinishingEnds(std::function<void(bool finished)> work) { m_whenFinishingEnds = std::move(work); }
 
     void windowDidLoad();
     void startUpgradeAction();
@@ -106,7 +107,7 @@ private:
     // A finishing report arms the finishing step; a failure or stop after it disarms it.
     quint64 m_finishing = 0;
     bool m_finishingArmed = false;
-    std::function<void()> m_whenFinished;
+    std::function<void(bool)> m_whenFinishingEnds;
     QList<TimerId> m_pending;
     std::function<void(int)> m_ended;
     bool m_visible = false;

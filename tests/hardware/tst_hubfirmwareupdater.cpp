@@ -51,6 +51,7 @@ private slots:
     void updateRunsToSuccess_data();
     void updateRunsToSuccess();
     void failureAfterFinishingStaysAFailure();
+    void failureAfterTheRestartClosesTheSheet();
     void failedUpdateCanBeStartedAgain_data();
     void failedUpdateCanBeStartedAgain();
     void progressText_data();
@@ -215,6 +216,25 @@ void TestHubFirmwareUpdater::failureAfterFinishingStaysAFailure()
     QCOMPARE(updater->statusText(), text("UPDATE_HUB_FAILED"));
     QVERIFY(!updater->stateIsFinished());
     QVERIFY(updater->isStartEnabled() && updater->isCancelEnabled());
+    QVERIFY(!m_f->env.hasConsoleLine("HUB Firmware Updated"));
+}
+
+void TestHubFirmwareUpdater::failureAfterTheRestartClosesTheSheet()
+{
+    HubSimulator::HubSetup setup;
+    setup.firmwareUpdate.failureAfterFinishing = 2.0;
+    setup.firmwareUpdate.restartGoneAfter = 1.0;
+    setup.firmwareUpdate.restartBackAfter = 60.0;
+    const auto updater = updaterFor(oldHub(setup));
+    updater->startUpgradeAction();
+    m_f->advance(6.1); // finishing at 5.1 s, the hub left at 6.1 s
+    QVERIFY(m_updater->updaterWVC());
+    m_f->advance(1.0); // the failure at 7.1 s: the sheet goes 0.25 s later
+    QCOMPARE(updater->statusText(), text("UPDATE_HUB_FAILED"));
+    m_f->advance(0.1);
+    QVERIFY(m_updater->updaterWVC());
+    m_f->advance(0.1);
+    QVERIFY(!m_updater->updaterWVC());
     QVERIFY(!m_f->env.hasConsoleLine("HUB Firmware Updated"));
 }
 

@@ -131,6 +131,8 @@ void TestPedometerUpdateWindow::currentFirmwareNeedsTheImage()
     QVERIFY(bundle->sufFile());
     QVERIFY(QFile::remove(FirmwareResources::pedometerImagePath()));
     QVERIFY(!PedometerFirmwareBundle::currentFirmware());
+    QVERIFY(!PedometerFirmwareBundle::currentFirmware());
+    QCOMPARE(m_f->env.systemLogLines.filter("Pedometer firmware not found").size(), 1);
     // The window offers no file without a bundle.
     m_window = PedometerUpdateWindow::create();
     QVERIFY(!m_window->sufForFirmwareType(0, nullptr));

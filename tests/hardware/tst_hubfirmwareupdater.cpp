@@ -1,6 +1,7 @@
 #include "HubTestFixture.h"
 
 #include "FirmwareResources.h"
+#include "HubScenario.h"
 #include "KYTFirmwareBundle.h"
 #include "QuenzoHubUpdater.h"
 #include "QuenzoHubUpdaterDialog.h"
@@ -64,6 +65,7 @@ private slots:
     void secondHubWaitsForTheFirstSheet();
     void missingArchiveAlertsOncePerHub();
     void sheetShowsOnTheMainWindow();
+    void scenarioFileRunsTheUpdate();
 
 private:
     ZoppPtr oldHub(HubSimulator::HubSetup setup = {});
@@ -458,6 +460,25 @@ void TestHubFirmwareUpdater::sheetShowsOnTheMainWindow()
     QVERIFY(!m_updater->updaterWVC());
     QVERIFY(!dialog->isVisible());
     AlertPresenter::setParentWindow(nullptr);
+}
+
+void TestHubFirmwareUpdater::scenarioFileRunsTheUpdate()
+{
+    const auto loaded =
+        HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/firmware-update.json"));
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    m_f->sim().play(*loaded.scenario);
+    m_f->advance(1.1);
+    const auto zopp = m_f->sim().hub("hub1");
+    const auto updater = updaterFor(zopp);
+    QVERIFY(updater);
+    updater->startUpgradeAction();
+    m_f->advance(30);
+    QVERIFY(updater->stateIsFinished());
+    QVERIFY(!m_updater->updaterWVC());
+    QCOMPARE(zopp->firmwareVersion(), QStringLiteral("5.4.34"));
+    QVERIFY(m_f->manager().pairedZopps().contains(zopp));
+    QCOMPARE(m_f->journalWith("enterBasetationMode").size(), 1);
 }
 
 QTEST_MAIN(TestHubFirmwareUpdater)

@@ -233,6 +233,8 @@ void HubSimulator::removePedometer(const KYTPedometerConnectionPtr& connection, 
 
 void HubSimulator::distress(const KYTPedometerConnectionPtr& connection, double delay)
 {
+    if (auto* p = pedometerOf(connection.get()); p && p->setup.firmwareUpdate.distressAsFirmwareConnection)
+        return distressFirmwareConnection(connection, delay);
     post(delay, [this, connection] { m_connector.broadcastDistress(connection); });
 }
 
@@ -257,12 +259,8 @@ void HubSimulator::play(const HubScenario& scenario)
                     change.apply(ped->setup);
             });
         }
-        if (p.distressAt) {
-            if (p.setup.firmwareUpdate.distressAsFirmwareConnection)
-                distressFirmwareConnection(connection, *p.distressAt);
-            else
-                distress(connection, *p.distressAt);
-        }
+        if (p.distressAt)
+            distress(connection, *p.distressAt);
         if (p.leaveAt)
             removePedometer(connection, *p.leaveAt);
     }
@@ -415,6 +413,8 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
     auto* p = pedometerOf(connection.get());
     if (!p)
         return;
+    if (key == KYTSensorCmdKeyRequestPedometerDFU && !p->setup.failsCommands)
+        enterUpdateMode(connection);
     KYTError error;
     if (key == KYTSensorCmdKeyReReadPedometerData) {
         ++p->rereads;
@@ -436,8 +436,6 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
         error = QStringLiteral("command %1 not acknowledged").arg(key);
     } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
         p->setup.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
-    } else if (key == KYTSensorCmdKeyRequestPedometerDFU) {
-        enterUpdateMode(connection);
     }
     if (!completion)
         return;

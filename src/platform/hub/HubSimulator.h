@@ -82,16 +82,11 @@ public:
         qint64 majorVersion = 2;
         int tag = 1;
         KYTCommonData commonData{1, 1, 2};
-        // Re-read requests after which the pedometer's bad flags clear (-1: never).
-        int recoverAfterRereads = -1;
-        // Whether a re-read request makes the pedometer send a packet at once.
-        bool answersReread = false;
-        bool stopBeaconFails = false;
-        bool failsCommands = false; // every other command completes with an error
 
         // How the pedometer takes an over-the-air firmware update. The update request brings
         // up its firmware connection, which reports linking; the link command then plays the
-        // outcome, one report every 0.5 s.
+        // outcome, one report every 0.5 s. After a success the pedometer comes back with its
+        // new firmware (major version 2) and beacons again 2 s later.
         struct FirmwareUpdate {
             enum class Outcome {
                 Success,              // authenticating, transport, uploading, progress, response 25
@@ -111,6 +106,13 @@ public:
             // pedometer connection.
             bool distressAsFirmwareConnection = false;
         } firmwareUpdate;
+
+        // Re-read requests after which the pedometer's bad flags clear (-1: never).
+        int recoverAfterRereads = -1;
+        // Whether a re-read request makes the pedometer send a packet at once.
+        bool answersReread = false;
+        bool stopBeaconFails = false;
+        bool failsCommands = false; // every other command completes with an error
     };
 
     // Installs itself as the connector's backend; the destructor removes it and silences
@@ -210,13 +212,14 @@ private:
     Hub* hubOf(const ZoppPtr& zopp);
     Pedometer* pedometerOf(const KYTPedometerConnection* connection);
     QString hubName(const ZoppPtr& zopp) const;
-    void startControl(const ZoppPtr& zopp);
-    void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
-    KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
+    // Firmware updates.
     void enterUpdateMode(const KYTPedometerConnectionPtr& connection);
     void restartWithNewFirmware(KYTOTAFirmwareConnection& ota);
     void playFirmwareReports(const ZoppPtr& zopp, const HubSetup::FirmwareUpdate& script,
                              const QString& version, FirmwareProgress progress);
+    void startControl(const ZoppPtr& zopp);
+    void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
+    KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
 
     KYTHardwareConnector& m_connector;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);

@@ -447,9 +447,13 @@ void PedometerUpdateWindow::updateSuccessUpload()
     QWidget* mainWindow = AlertPresenter::parentWindow();
     if (m_dialog)
         AlertPresenter::setParentWindow(m_dialog.data());
-    AlertPresenter::shared().beginSheet(alert, [weak](int response) {
+    m_successSheet = AlertPresenter::shared().beginTrackedSheet(alert, [weak](int response) {
         auto self = weak.lock();
-        if (!self || response != AlertFirstButton)
+        if (!self)
+            return;
+        self->m_successSheet = 0;
+        // A window closed by its owner takes its alert with it, without closing twice.
+        if (response != AlertFirstButton || self->m_closingByOwner)
             return;
         console(QStringLiteral("Alert Closed - Close Window"));
         self->closeUpdateSheet();
@@ -563,6 +567,11 @@ void PedometerUpdateWindow::close()
     stopRadioTimer();
     stopObservingSensors();
     m_visible = false;
+    if (const auto sheet = std::exchange(m_successSheet, 0)) {
+        m_closingByOwner = true;
+        AlertPresenter::shared().endSheet(sheet, AlertFirstButton);
+        m_closingByOwner = false;
+    }
     if (m_dialog)
         m_dialog->hide();
     emit changed();

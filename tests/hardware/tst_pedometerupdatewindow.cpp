@@ -57,6 +57,7 @@ private slots:
     void closeReports_data();
     void closeReports();
     void closeStopsTimersAndObservers();
+    void closeTakesTheSuccessAlertAlong();
     void distressStartWithoutFirmwareConnectionStalls();
     void distressStartUploadsDirectly();
     void resetLeavesDistressModeOff();
@@ -400,6 +401,20 @@ void TestPedometerUpdateWindow::closeStopsTimersAndObservers()
     // The late check of the closed attempt lapsed.
     QVERIFY(!m_window->success());
     QVERIFY(m_f->env.alerts.shown.isEmpty());
+}
+
+void TestPedometerUpdateWindow::closeTakesTheSuccessAlertAlong()
+{
+    const auto connection = addPedometer(7);
+    open(connection);
+    m_window->handleStartAction();
+    m_f->advance(5);
+    QVERIFY(m_window->success());
+    QVERIFY(m_f->env.alerts.hasOpenSheet());
+    // The hub went away: the set-up screen closes the window without its callback.
+    m_window->close();
+    QVERIFY(!m_f->env.alerts.hasOpenSheet());
+    QVERIFY(m_closed.isEmpty());
 }
 
 void TestPedometerUpdateWindow::distressStartWithoutFirmwareConnectionStalls()

@@ -134,8 +134,6 @@ void PedometerUpdateWindow::prepareForUpdate()
 
     observeSensors();
     startRadioTimer();
-    if (m_otaConnection)
-        removeRadioEventObserver();
     emit changed();
 }
 
@@ -160,8 +158,10 @@ void PedometerUpdateWindow::stopObservingSensors()
 {
     if (!m_observing)
         return;
-    m_hardwareConnector->removeSensorStateChangeObserver(this);
     m_observing = false;
+    // Tests replace the shared connector between cases; one that is gone holds nothing of ours.
+    if (&KYTHardwareConnector::sharedConnector() == m_hardwareConnector)
+        m_hardwareConnector->removeSensorStateChangeObserver(this);
 }
 
 void PedometerUpdateWindow::adopt(const KYTOTAFirmwareConnectionPtr& ota)
@@ -169,7 +169,7 @@ void PedometerUpdateWindow::adopt(const KYTOTAFirmwareConnectionPtr& ota)
     // Only the pedometer that was asked, and only once it was asked: another pedometer
     // restarting into its update mode nearby is not ours to update.
     const KYTSensorConnectionPtr target =
-        m_connection ? KYTSensorConnectionPtr(m_connection) : m_distressConnection;
+        m_distressMode ? m_distressConnection : KYTSensorConnectionPtr(m_connection);
     if (!m_requested || !target || ota->deviceNumber() != target->deviceNumber()) {
         log(QStringLiteral("Firmware connection %1 of device %2 not adopted")
                 .arg(ota->deviceUUID())
@@ -447,9 +447,13 @@ void PedometerUpdateWindow::updateSuccessUpload()
     QWidget* mainWindow = AlertPresenter::parentWindow();
     if (m_dialog)
         AlertPresenter::setParentWindow(m_dialog.data());
-    AlertPresenter::shared().beginSheet(alert, [weak](int response) {
+    m_successSheet = AlertPresenter::shared().beginTrackedSheet(alert, [weak](int response) {
         auto self = weak.lock();
-        if (!self || response != AlertFirstButton)
+        if (!self)
+            return;
+        self->m_successSheet = 0;
+        // A window closed by its owner takes its alert with it, without closing twice.
+        if (response != AlertFirstButton || self->m_closingByOwner)
             return;
         console(QStringLiteral("Alert Closed - Close Window"));
         self->closeUpdateSheet();
@@ -563,6 +567,11 @@ void PedometerUpdateWindow::close()
     stopRadioTimer();
     stopObservingSensors();
     m_visible = false;
+    if (const auto sheet = std::exchange(m_successSheet, 0)) {
+        m_closingByOwner = true;
+        AlertPresenter::shared().endSheet(sheet, AlertFirstButton);
+        m_closingByOwner = false;
+    }
     if (m_dialog)
         m_dialog->hide();
     emit changed();

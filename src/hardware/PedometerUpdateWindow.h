@@ -1,5 +1,6 @@
 #pragma once
 
+#include "AlertPresenter.h"
 #include "KYTAntfsDelegate.h"
 #include "KYTOTAFirmwareDataSource.h"
 #include "KYTTypes.h"
@@ -172,6 +173,8 @@ private:
     bool m_requested = false;
     bool m_observing = false;
     bool m_visible = false;
+    AlertPresenter::SheetId m_successSheet = 0;
+    bool m_closingByOwner = false;
 
     QString m_title;
     QString m_description;

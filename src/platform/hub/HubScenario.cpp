@@ -224,6 +224,84 @@ void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
     f.flag(QStringLiteral("losesNumberChangeAcknowledgement"), s.losesNumberChangeAcknowledgement);
 }
 
+// Firmware-update scripts: one "firmwareUpdate" object per hub or pedometer.
+
+template <typename Outcome>
+void readOutcome(Fields& f, const QList<std::pair<QString, Outcome>>& names, Outcome& out)
+{
+    if (!f.has(QStringLiteral("outcome")))
+        return;
+    QString text;
+    f.text(QStringLiteral("outcome"), text);
+    for (const auto& [name, value] : names)
+        if (name == text) {
+            out = value;
+            return;
+        }
+    QStringList known;
+    for (const auto& entry : names)
+        known << entry.first;
+    f.fail(QStringLiteral("outcome"), QStringLiteral("must be one of %1").arg(known.join(QStringLiteral(", "))));
+}
+
+void readHubFirmwareUpdate(const QJsonObject& object, const QString& path,
+                           HubSimulator::HubSetup::FirmwareUpdate& u, QString& error)
+{
+    using Outcome = HubSimulator::HubSetup::FirmwareUpdate::Outcome;
+    Fields f(object, path, error);
+    f.onlyKeys({QStringLiteral("outcome"), QStringLiteral("progressReports"), QStringLiteral("reportInterval"),
+                QStringLiteral("failureAfterFinishing"), QStringLiteral("restarts"),
+                QStringLiteral("restartGoneAfter"), QStringLiteral("restartBackAfter")});
+    readOutcome<Outcome>(f, {{QStringLiteral("success"), Outcome::Success},
+                             {QStringLiteral("failure"), Outcome::Failure},
+                             {QStringLiteral("silent"), Outcome::Silent},
+                             {QStringLiteral("departs"), Outcome::Departs},
+                             {QStringLiteral("stopped"), Outcome::Stopped}},
+                         u.outcome);
+    f.integer(QStringLiteral("progressReports"), u.progressReports, 1, 1000);
+    f.number(QStringLiteral("reportInterval"), u.reportInterval, 0.05, 3600);
+    f.optionalNumber(QStringLiteral("failureAfterFinishing"), u.failureAfterFinishing, 0, 3600);
+    f.flag(QStringLiteral("restarts"), u.restarts);
+    f.number(QStringLiteral("restartGoneAfter"), u.restartGoneAfter, 0, 3600);
+    f.number(QStringLiteral("restartBackAfter"), u.restartBackAfter, 0, 3600);
+}
+
+void readPedometerFirmwareUpdate(const QJsonObject& object, const QString& path,
+                                 HubSimulator::PedometerSetup::FirmwareUpdate& u, QString& error)
+{
+    using Outcome = HubSimulator::PedometerSetup::FirmwareUpdate::Outcome;
+    Fields f(object, path, error);
+    f.onlyKeys({QStringLiteral("entersUpdateMode"), QStringLiteral("connectionAfter"), QStringLiteral("outcome"),
+                QStringLiteral("progressReports"), QStringLiteral("rssi"),
+                QStringLiteral("distressAsFirmwareConnection")});
+    f.flag(QStringLiteral("entersUpdateMode"), u.entersUpdateMode);
+    f.number(QStringLiteral("connectionAfter"), u.connectionAfter, 0, 3600);
+    readOutcome<Outcome>(f, {{QStringLiteral("success"), Outcome::Success},
+                             {QStringLiteral("linkFailed"), Outcome::LinkFailed},
+                             {QStringLiteral("authenticationFailed"), Outcome::AuthenticationFailed},
+                             {QStringLiteral("uploadFailed"), Outcome::UploadFailed},
+                             {QStringLiteral("noConfirmation"), Outcome::NoConfirmation},
+                             {QStringLiteral("silent"), Outcome::Silent},
+                             {QStringLiteral("departs"), Outcome::Departs}},
+                         u.outcome);
+    f.integer(QStringLiteral("progressReports"), u.progressReports, 1, 1000);
+    f.integer(QStringLiteral("rssi"), u.rssi, -128, 127);
+    f.flag(QStringLiteral("distressAsFirmwareConnection"), u.distressAsFirmwareConnection);
+}
+
+// The "firmwareUpdate" field of `object`, when it has one, read by `read`.
+template <typename Update, typename Reader>
+void readFirmwareUpdateField(Fields& f, const QJsonObject& object, const QString& path, Update& update,
+                             QString& error, Reader read)
+{
+    const QString key = QStringLiteral("firmwareUpdate");
+    if (!f.ok() || !object.contains(key))
+        return;
+    if (!object.value(key).isObject())
+        return f.fail(key, QStringLiteral("must be an object"));
+    read(object.value(key).toObject(), QStringLiteral("%1.%2").arg(path, key), update, error);
+}
+
 constexpr double kLongestRun = 7 * 24 * 3600.0;
 
 std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& path, QString& error)
@@ -240,7 +318,8 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
                 QStringLiteral("channels"), QStringLiteral("radioFirmwareModes"),
                 QStringLiteral("encryptionFails"), QStringLiteral("radioFailures"),
                 QStringLiteral("acceptsControl"), QStringLiteral("attachAt"),
-                QStringLiteral("detachAt"), QStringLiteral("distressAt")});
+                QStringLiteral("detachAt"), QStringLiteral("distressAt"),
+                QStringLiteral("firmwareUpdate")});
     HubScenario::Hub hub;
     auto& s = hub.setup;
     f.text(QStringLiteral("id"), s.id, true);
@@ -263,6 +342,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
     f.optionalNumber(QStringLiteral("attachAt"), hub.attachAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("detachAt"), hub.detachAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("distressAt"), hub.distressAt, 0, kLongestRun);
+    readFirmwareUpdateField(f, object, path, s.firmwareUpdate, error, readHubFirmwareUpdate);
     if (!f.ok())
         return std::nullopt;
     return hub;
@@ -280,7 +360,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     QStringList allowed = kPedometerValueKeys;
     allowed << QStringLiteral("deviceNumber") << QStringLiteral("frequency") << QStringLiteral("hubs")
             << QStringLiteral("appearAt") << QStringLiteral("interval") << QStringLiteral("leaveAt")
-            << QStringLiteral("changes") << QStringLiteral("distressAt");
+            << QStringLiteral("changes") << QStringLiteral("distressAt") << QStringLiteral("firmwareUpdate");
     f.onlyKeys(allowed);
     HubScenario::Pedometer pedometer;
     auto& s = pedometer.setup;
@@ -297,6 +377,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     f.number(QStringLiteral("interval"), pedometer.interval, 0, 3600);
     f.optionalNumber(QStringLiteral("leaveAt"), pedometer.leaveAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("distressAt"), pedometer.distressAt, 0, kLongestRun);
+    readFirmwareUpdateField(f, object, path, s.firmwareUpdate, error, readPedometerFirmwareUpdate);
     if (f.ok() && pedometer.interval > 0 && pedometer.interval < 0.05)
         f.fail(QStringLiteral("interval"), QStringLiteral("must be 0 or at least 0.05"));
     for (const auto& id : s.hubs)

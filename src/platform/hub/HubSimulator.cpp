@@ -202,6 +202,7 @@ void HubSimulator::startTransmitting(const KYTPedometerConnectionPtr& connection
     if (!p || interval <= 0)
         return;
     p->transmitting = true;
+    p->interval = interval;
     scheduleTransmit(*p, interval, firstAfter, ++p->transmitRun);
 }
 
@@ -232,6 +233,8 @@ void HubSimulator::removePedometer(const KYTPedometerConnectionPtr& connection, 
 
 void HubSimulator::distress(const KYTPedometerConnectionPtr& connection, double delay)
 {
+    if (auto* p = pedometerOf(connection.get()); p && p->setup.firmwareUpdate.distressAsFirmwareConnection)
+        return distressFirmwareConnection(connection, delay);
     post(delay, [this, connection] { m_connector.broadcastDistress(connection); });
 }
 
@@ -358,46 +361,6 @@ void HubSimulator::updateZoppConfig(const ZoppPtr& zopp, int value)
     reportState(zopp, KYTZoppStateConnected, restartBackAfter);
 }
 
-void HubSimulator::updateFirmware(const ZoppPtr& zopp, const KYTFirmwareBundle& bundle,
-                                  FirmwareProgress progress)
-{
-    record(QStringLiteral("%1 updateFirmware %2").arg(hubName(zopp), bundle.version()));
-    const QString version = bundle.version();
-    struct Step {
-        qint64 current, total, status;
-    };
-    const QList<Step> steps{{0, 0, KYTFirmwareUpdateStarting},
-                            {0, 0, KYTFirmwareUpdateDownloading},
-                            {50, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateFinishing}};
-    auto stopped = std::make_shared<bool>(false);
-    double at = 0;
-    for (const auto& step : steps) {
-        at += 0.5;
-        post(at, [this, zopp, progress, step, stopped, version] {
-            if (*stopped)
-                return;
-            bool stop = false;
-            if (progress)
-                progress(KYTError(), step.current, step.total, step.status, stop);
-            if (stop) {
-                *stopped = true;
-                bool ignored = false;
-                if (progress)
-                    progress(KYTError(), step.current, step.total, KYTFirmwareUpdateStopped, ignored);
-                return;
-            }
-            if (step.status == KYTFirmwareUpdateFinishing) {
-                if (!version.isEmpty())
-                    zopp->setFirmwareVersion(version);
-                reportState(zopp, KYTZoppStateGone, restartGoneAfter);
-                reportState(zopp, KYTZoppStateConnected, restartBackAfter);
-            }
-        });
-    }
-}
-
 void HubSimulator::removeZoppRadioEventObserver(const ZoppPtr& zopp, qint64 event)
 {
     record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp), QString::number(event)));
@@ -461,6 +424,8 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
     auto* p = pedometerOf(connection.get());
     if (!p)
         return;
+    if (key == KYTSensorCmdKeyRequestPedometerDFU && !p->setup.failsCommands)
+        enterUpdateMode(connection);
     KYTError error;
     if (key == KYTSensorCmdKeyReReadPedometerData) {
         ++p->rereads;
@@ -505,19 +470,4 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
 void HubSimulator::flushCommandQueue(const KYTPedometerConnectionPtr& connection)
 {
     record(QStringLiteral("pedometer %1 flushCommandQueue").arg(connection->deviceNumber()));
-}
-
-void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connection)
-{
-    record(QStringLiteral("ota %1 issueLinkCommand").arg(connection->deviceUUID()));
-    const QList<std::pair<double, std::function<void()>>> steps{
-        {0.5, [connection] { connection->reportState(KYTAntFsStateAuthenticating); }},
-        {1.0, [connection] { connection->reportState(KYTAntFsStateTransport); }},
-        {1.5, [connection] { connection->reportState(KYTAntFsStateUploading); }},
-        {2.0, [connection] { connection->reportProgress(0.5); }},
-        {2.5, [connection] { connection->reportProgress(1.0); }},
-        {3.0, [connection] { connection->reportResponse(KYTAntFsResponseUploadSucceeded); }},
-    };
-    for (const auto& [at, work] : steps)
-        post(at, work);
 }

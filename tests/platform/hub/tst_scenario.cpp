@@ -31,6 +31,7 @@ private slots:
     void buttonPressSendsAgainAfterAStopBeacon();
     void answersWaitAtTheModalGate();
     void journalListsRequestsWithTheirTime();
+    void firmwareUpdateScripts();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -124,6 +125,18 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("change of a wrong type") << QByteArray(R"({"hubs":[],
         "pedometers":[{"deviceNumber":1,"changes":[{"at":1,"busy":"yes"}]}]})")
                                             << "pedometers[0].changes[0].busy must be true or false";
+    QTest::newRow("hub update outcome unknown")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":{"outcome":"explodes"}}]})")
+        << "hubs[0].firmwareUpdate.outcome must be one of success, failure, silent, departs, stopped";
+    QTest::newRow("hub update not an object")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":true}]})")
+        << "hubs[0].firmwareUpdate must be an object";
+    QTest::newRow("pedometer update misspelt") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"outcom":"silent"}}]})")
+                                               << "pedometers[0].firmwareUpdate.outcom is not a known field";
+    QTest::newRow("pedometer update without reports") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"progressReports":0}}]})")
+                                                      << "pedometers[0].firmwareUpdate.progressReports must lie";
 }
 
 void TestScenario::oddHubValuesArePlayedAsGiven()
@@ -288,6 +301,34 @@ void TestScenario::journalListsRequestsWithTheirTime()
     QCOMPARE(zopp->radios()[1]->mode(), 4);
     QCOMPARE(simulator.journal(),
              (QStringList{"1.250 net openControlSession", "1.250 net radio 1 configureRadioWithMode 4"}));
+}
+
+void TestScenario::firmwareUpdateScripts()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","firmware":"5.4.30",
+        "firmwareUpdate":{"outcome":"failure","progressReports":3,"failureAfterFinishing":2,
+                          "restarts":false,"restartGoneAfter":4,"restartBackAfter":6}}],
+        "pedometers":[{"deviceNumber":9,"firmwareUpdate":{"outcome":"noConfirmation",
+                       "entersUpdateMode":false,"connectionAfter":2.5,"rssi":-12,
+                       "distressAsFirmwareConnection":true}}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    const auto& hub = loaded.scenario->hubs[0].setup.firmwareUpdate;
+    QCOMPARE(hub.outcome, HubSimulator::HubSetup::FirmwareUpdate::Outcome::Failure);
+    QCOMPARE(hub.progressReports, 3);
+    QCOMPARE(hub.failureAfterFinishing, std::optional<double>(2.0));
+    QVERIFY(!hub.restarts);
+    QCOMPARE(hub.restartGoneAfter, 4.0);
+    QCOMPARE(hub.restartBackAfter, 6.0);
+    const auto& pedometer = loaded.scenario->pedometers[0].setup.firmwareUpdate;
+    QCOMPARE(pedometer.outcome, HubSimulator::PedometerSetup::FirmwareUpdate::Outcome::NoConfirmation);
+    QVERIFY(!pedometer.entersUpdateMode);
+    QCOMPARE(pedometer.connectionAfter, 2.5);
+    QCOMPARE(pedometer.rssi, qint64(-12));
+    QVERIFY(pedometer.distressAsFirmwareConnection);
+
+    const auto example =
+        HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/firmware-update.json"));
+    QVERIFY2(example.scenario, qPrintable(example.error));
 }
 
 QTEST_GUILESS_MAIN(TestScenario)

@@ -44,6 +44,7 @@ private slots:
     void firmwareUpdateStopsWhenAsked();
     void firmwareBundleReadsItsVersion();
     void overTheAirUploadRunsItsStates();
+    void updateRequestBringsUpTheFirmwareConnection();
     void pedometerCommandsAreAnswered_data();
     void pedometerCommandsAreAnswered();
     void setNumberDecodesItsThreeParts_data();
@@ -134,6 +135,44 @@ void TestSimulator::overTheAirUploadRunsItsStates()
     QCOMPARE(delegate->events, (QStringList{"state 5", "state 6", "state 8", "progress 0.5",
                                              "progress 1", "response 25"}));
     QCOMPARE(m_sim->journal(), QStringList{"0.000 ota uuid-1 issueLinkCommand"});
+}
+
+void TestSimulator::updateRequestBringsUpTheFirmwareConnection()
+{
+    m_sim->addHub({});
+    HubSimulator::PedometerSetup setup;
+    setup.deviceNumber = 12;
+    setup.hubs = {"hub"};
+    setup.majorVersion = 255;
+    const auto connection = m_sim->addPedometer(setup);
+    m_sim->startTransmitting(connection, 1.0);
+    KYTOTAFirmwareConnectionPtr reported;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&reported](const KYTSensorConnectionPtr& sensor, qint64 state) {
+            if (auto ota = std::dynamic_pointer_cast<KYTOTAFirmwareConnection>(sensor); ota && state == 1)
+                reported = ota;
+        });
+    auto delegate = std::make_shared<RecordingAntFs>();
+    connection->sendCommand(KYTSensorCmdKeyRequestPedometerDFU, {}, KYTSensorCommandSettings::defaultSettings(),
+                            nullptr);
+    m_env->scheduler.advanceSeconds(1.01);
+    QVERIFY(reported);
+    QCOMPARE(reported, m_sim->firmwareConnection(connection));
+    QCOMPARE(reported->deviceNumber(), 12);
+    QCOMPARE(reported->antFSPacket().zopp.lock(), m_sim->hub("hub"));
+    QVERIFY(!m_sim->isTransmitting(connection));
+    reported->setAntFsDelegate(delegate);
+    m_env->scheduler.advanceSeconds(0.1);
+    QCOMPARE(delegate->events, QStringList{"state 2"});
+
+    // After the upload the pedometer beacons again with its new firmware.
+    reported->issueLinkCommand();
+    m_env->scheduler.advanceSeconds(3.6);
+    QCOMPARE(delegate->events.last(), QStringLiteral("response 25"));
+    QVERIFY(!reported->isValid());
+    QCOMPARE(m_sim->setup(connection).majorVersion, 2);
+    QVERIFY(m_sim->isTransmitting(connection));
+    KYTHardwareConnector::sharedConnector().removeSensorStateChangeObserver(this);
 }
 
 void TestSimulator::pedometerCommandsAreAnswered_data()

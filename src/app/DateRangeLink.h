@@ -4,6 +4,10 @@
 
 #include <QDateTime>
 
+#include <optional>
+
+class QWidget;
+
 // The stored report date range. Until the date-range dialog is linked in, the range is the
 // last week up to the end of today.
 class DateRangeLink {
@@ -12,6 +16,12 @@ public:
     virtual QDateTime restoreDateRangeFromPreferences()
     {
         return QDateTime(Scheduler::shared().now().date().addDays(-7), QTime(0, 0));
+    }
+    // The date-range dialog over `parent`: the chosen start date, or nothing after Cancel.
+    virtual std::optional<QDateTime> showModal(QWidget* parent)
+    {
+        (void)parent;
+        return std::nullopt;
     }
     virtual QDateTime endOfToday()
     {

@@ -2,11 +2,13 @@
 
 #include "MainWindowView.h"
 
+#include <QList>
 #include <QMainWindow>
 
 class GuardedTabBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TabGuard;
@@ -33,6 +35,18 @@ public:
     QAction* openDatabaseItem() const { return m_openItem; }
     QAction* newDatabaseItem() const { return m_newItem; }
     QAction* printMenuItem() const { return m_printItem; }
+    QAction* showDatabasePathItem() const { return m_showPathItem; }
+    QAction* showDatabaseInFileManagerItem() const { return m_revealItem; }
+    QAction* clearDataItem() const { return m_clearDataItem; }
+    QAction* resetHubItem() const { return m_resetHubItem; }
+    QAction* quitItem() const { return m_quitItem; }
+    QAction* preferencesItem() const { return m_preferencesItem; }
+    QAction* selectDateRangeItem() const { return m_dateRangeItem; }
+    QAction* aboutItem() const { return m_aboutItem; }
+    // The maker's web pages, in the Help menu's order: home, fitness equipment, curriculum,
+    // PE, new products, software help.
+    QList<QAction*> webPageItems() const { return m_webPageItems; }
+    QMenu* fileMenu() const { return m_fileMenu; }
 
     static QStringList tabTitles();
 
@@ -56,6 +70,9 @@ signals:
 
 private:
     void buildFileMenu();
+    void buildEditMenu();
+    void buildReportsMenu();
+    void buildHelpMenu();
     void onTabSelected(int index);
 
     TabGuard* m_guard = nullptr;
@@ -68,4 +85,14 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_newItem = nullptr;
     QAction* m_printItem = nullptr;
+    QAction* m_showPathItem = nullptr;
+    QAction* m_revealItem = nullptr;
+    QAction* m_clearDataItem = nullptr;
+    QAction* m_resetHubItem = nullptr;
+    QAction* m_quitItem = nullptr;
+    QAction* m_preferencesItem = nullptr;
+    QAction* m_dateRangeItem = nullptr;
+    QAction* m_aboutItem = nullptr;
+    QList<QAction*> m_webPageItems;
+    QMenu* m_fileMenu = nullptr;
 };

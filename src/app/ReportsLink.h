@@ -24,4 +24,8 @@ public:
     }
     // Prints the report page that is showing; nothing when no page is.
     virtual void printAction() {}
+    // 1 Workouts ... 6 Physical Activity for the report page showing, 0 for none.
+    virtual int getSelectedReportsPage() const { return 0; }
+    // Hides (true) or shows the workouts report's advanced column switches and columns.
+    virtual void hideAdvancedWorkoutReportCheckboxes(bool hide) { (void)hide; }
 };

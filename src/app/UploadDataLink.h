@@ -46,6 +46,7 @@ public:
     void setupTabBecameReady(const QString& label) override;
     QWidget* window() const override;
     void selectClass(const PeClassPtr& peClass) override;
+    void updateQuenzoHubTextString() override;
 
 private:
     void ensureStatusFields();

@@ -22,6 +22,8 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons; // first is the default (Return); empty means one "OK"
+    QString windowTitle;  // empty keeps the platform's
+    bool selectableText = false; // the texts can be selected and copied
 };
 
 struct OpenPanel {

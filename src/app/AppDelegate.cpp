@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "AboutWindowController.h"
+
 #include "AlertPresenter.h"
 #include "AppInfo.h"
 #include "AppManager.h"
@@ -96,6 +98,13 @@ AppDelegate::~AppDelegate()
         DatabaseFileDelegate::setCurrent(nullptr);
 }
 
+AboutWindowController& AppDelegate::aboutWindowController()
+{
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<AboutWindowController>();
+    return *m_aboutWindowController;
+}
+
 QWidget* AppDelegate::window() const
 {
     return m_window ? m_window->window() : nullptr;
@@ -145,6 +154,7 @@ void AppDelegate::setupStandardUserDefaults()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    aboutWindowController();
     if (m_window)
         m_window->setTitle(windowTitleText());
     m_totalWorkoutsRecorded = 0;

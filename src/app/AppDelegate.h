@@ -13,6 +13,7 @@
 
 #include <memory>
 
+class AboutWindowController;
 class DataModel;
 class MainWindowView;
 
@@ -86,6 +87,9 @@ public:
     void setSetupReady(bool ready) { m_setupReady = ready; }
     QString databaseMenuTitle() const { return m_databaseMenuTitle; }
 
+    // The about box, made at start-up and reused every time it is shown.
+    AboutWindowController& aboutWindowController();
+
     // The facade of the open database (replaced at every successful validation).
     DataModel* dataModel() const;
 
@@ -112,6 +116,7 @@ private:
     ShellParts m_parts;
     struct StandIns;
     std::unique_ptr<StandIns> m_standIns;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
     MainWindowView* m_window = nullptr;
 
     QString m_databaseMenuTitle;

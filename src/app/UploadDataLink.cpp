@@ -1,5 +1,7 @@
 #include "UploadDataLink.h"
 
+#include "AboutWindowController.h"
+
 #include "AppDelegate.h"
 #include "ClassTreeLink.h"
 #include "GatewayManager.h"
@@ -121,4 +123,10 @@ void UploadDataLink::setupTabBecameReady(const QString& label)
     m_appDelegate->setIsHubActive(m_status.isHubActive() ? 1 : 0);
     if (MainWindowView* windowView = m_appDelegate->windowView())
         windowView->setTabLabel(AppDelegate::PedometerSetupTab, label);
+}
+
+void UploadDataLink::updateQuenzoHubTextString()
+{
+    if (m_appDelegate)
+        m_appDelegate->aboutWindowController().updateQuenzoHubTextString();
 }

@@ -48,6 +48,7 @@ public:
     QWidget* window() const override;
     void selectClass(const PeClassPtr& peClass) override;
     void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection) override;
+    void updateQuenzoHubTextString() override;
 
 private:
     void ensureStatusFields();

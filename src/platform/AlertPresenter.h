@@ -30,6 +30,7 @@ struct Alert {
     // empty. The box starts as *checkBoxState and leaves its state there when the alert closes.
     QString checkBoxText;
     std::shared_ptr<bool> checkBoxState;
+    bool selectableText = false; // the texts can be selected and copied
 };
 
 struct OpenPanel {

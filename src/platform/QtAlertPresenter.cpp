@@ -60,6 +60,8 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         box.setWindowTitle(alert.windowTitle);
     if (!alert.scrollingText.isEmpty())
         QtAlertPresenter::addScrollingText(box, alert.scrollingText);
+    if (alert.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles << Strings::localized("OK_BUTTON_TITLE");

@@ -81,6 +81,7 @@ void MenuController::attach(MainWindow& window)
     // behind a rule changes; shortcuts act on the item's current state.
     for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
         connect(menu, &QMenu::aboutToShow, this, &MenuController::updateMenuItems);
+    connect(&window, &MainWindow::fileMenuAboutToShow, this, &MenuController::updateMenuItems);
     connect(&CurrentlySelected::shared(), &CurrentlySelected::peClassChanged, this,
             &MenuController::updateMenuItems);
     connect(&m_appDelegate, &AppDelegate::databaseMenuTitleChanged, this, &MenuController::updateMenuItems);

@@ -83,9 +83,6 @@ public:
     AboutWindowController& aboutWindowController();
     PreferencesController& preferencesController();
 
-    // The items whose rules the menu keeps; the window makes them.
-    void setImportStudentMenuItem(QAction* item) { m_importStudentMenuItem = item; }
-    void setExportFullDatatbaseMenuItem(QAction* item) { m_exportFullDatatbaseMenuItem = item; }
     QAction* importStudentMenuItem() const { return m_importStudentMenuItem; }
     QAction* exportFullDatatbaseMenuItem() const { return m_exportFullDatatbaseMenuItem; }
     QAction* showDatabaseInFinderMenuItem() const { return m_showDatabaseInFinderMenuItem; }

@@ -4,6 +4,7 @@
 #include "CurrentlySelected.h"
 #include "DBContext.h"
 #include "DataModel.h"
+#include "DatabaseBackend.h"
 #include "DatabaseCreator.h"
 #include "DesktopServices.h"
 #include "Diagnostics.h"
@@ -150,10 +151,8 @@ void TestMenu::enablingRules()
     QFETCH(bool, exportEnabled);
 
     MenuScene scene;
-    QAction import(QStringLiteral("Import"));
-    QAction exportItem(QStringLiteral("Export"));
-    scene.menu().setImportStudentMenuItem(&import);
-    scene.menu().setExportFullDatatbaseMenuItem(&exportItem);
+    QAction& import = *scene.window().importStudentMenuItem();
+    QAction& exportItem = *scene.window().exportDatabaseItem();
     scene.launch();
     if (classSelected) {
         DataModel* model = scene.shell->appDelegate().dataModel();
@@ -162,7 +161,7 @@ void TestMenu::enablingRules()
         CurrentlySelected::shared().setPeClass(model->newClassInGrade(grade, QStringLiteral("Gym"), QString()));
     }
     if (!databaseOpen)
-        DBContext::shared().closeDatabase();
+        DatabaseBackend::shared().closeDatabase();
     scene.menu().updateMenuItems();
     QCOMPARE(scene.menu().validateMenuItem(&import), importEnabled);
     QCOMPARE(import.isEnabled(), importEnabled);

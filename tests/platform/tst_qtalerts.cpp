@@ -249,6 +249,8 @@ void QtAlertsTest::openPanelStartsInItsFolderWithItsFilter()
     QCOMPARE(presenter.runOpenPanel(panel), std::optional<QString>());
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
+}
+
 void QtAlertsTest::titleAndScrollingTextAreShown()
 {
     QtAlertPresenter presenter;

@@ -3,6 +3,7 @@
 #include "ApplicationShell.h"
 #include "HeadlessAlertPresenter.h"
 #include "ProgramParts.h"
+#include "ReportFonts.h"
 #include "SystemLog.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int main(int argc, char* argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QString::fromLatin1(AppInfo::kBundleName));
     QApplication::setApplicationVersion(QString::fromLatin1(AppInfo::kShortVersion));
+    // The report faces are the program's own, so printed pages look the same on every desk.
+    ReportFonts::registerFaces();
 
     QCommandLineParser parser;
     parser.addHelpOption();

@@ -1,15 +1,24 @@
 #include "QtAlertPresenter.h"
 
+#include "SaveFileDialog.h"
 #include "Scheduler.h"
 #include "Strings.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QScreen>
+#include <QScrollBar>
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -47,6 +56,12 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    if (!alert.windowTitle.isEmpty())
+        box.setWindowTitle(alert.windowTitle);
+    if (!alert.scrollingText.isEmpty())
+        QtAlertPresenter::addScrollingText(box, alert.scrollingText);
+    if (alert.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles << Strings::localized("OK_BUTTON_TITLE");
@@ -69,6 +84,48 @@ int answerOf(const QList<QAbstractButton*>& buttons, QAbstractButton* clicked)
 }
 
 } // namespace
+
+int QtAlertPresenter::scrollingTextWidth(const QString& text, const QFontMetrics& metrics,
+                                         int screenWidth)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Room for the document margins, the frame and the vertical scroll bar beside the text.
+    const int width = widest + 8 + 2 * 4 + 2 * 2 + 16;
+    const int cap = std::max(200, screenWidth - 80);
+    return std::clamp(width, 200, cap);
+}
+
+void QtAlertPresenter::addScrollingText(QMessageBox& box, const QString& text)
+{
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("alertScrollingText"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFrameShape(QFrame::StyledPanel);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setPlainText(text);
+    // The list is read from its first line.
+    view->moveCursor(QTextCursor::Start);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    view->setFixedSize(scrollingTextWidth(text, view->fontMetrics(), screenWidth), 150);
+    // The box keeps its buttons in the last row of its grid; the text goes above them.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int row = grid->rowCount();
+    if (buttons) {
+        grid->removeWidget(buttons);
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+        grid->addWidget(buttons, row + 1, 0, 1, grid->columnCount());
+    } else {
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+    }
+}
 
 int QtAlertPresenter::runModal(const Alert& alert)
 {
@@ -133,8 +190,9 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
     QStringList patterns;
     for (const QString& type : panel.allowedFileTypes)
         patterns << QStringLiteral("*.%1").arg(type);
-    const QString filter = patterns.isEmpty() ? QString()
-                                              : QStringLiteral("(%1)").arg(patterns.join(' '));
+    const QString filter = patterns.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 (%2)").arg(panel.fileTypeName, patterns.join(' ')).trimmed();
     const QString path = QFileDialog::getOpenFileName(parentWindow(), panel.title,
                                                       panel.directory, filter);
     if (path.isEmpty())
@@ -145,21 +203,20 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
 std::optional<QString> QtAlertPresenter::runSavePanel(const SavePanel& panel)
 {
     ModalScope hold(Scheduler::shared().gate());
-    QFileDialog dialog(parentWindow(), panel.title, panel.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    SaveFileDialog dialog(parentWindow(), panel.title, panel.directory, panel.requiredSuffix);
     dialog.setLabelText(QFileDialog::Accept,
                         panel.prompt.isEmpty() ? Strings::localized("Save") : panel.prompt);
     if (!panel.requiredSuffix.isEmpty()) {
         dialog.setDefaultSuffix(panel.requiredSuffix);
-        dialog.setNameFilter(QStringLiteral("(*.%1)").arg(panel.requiredSuffix));
+        dialog.setNameFilter(
+            QStringLiteral("%1 (*.%2)").arg(panel.fileTypeName, panel.requiredSuffix).trimmed());
     }
     if (!panel.nameFieldValue.isEmpty())
         dialog.selectFile(panel.nameFieldValue);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    QString path = dialog.selectedFiles().first();
-    if (!panel.requiredSuffix.isEmpty()
-        && QFileInfo(path).suffix().compare(panel.requiredSuffix, Qt::CaseInsensitive) != 0)
-        path += '.' + panel.requiredSuffix;
+    const QString path = dialog.chosenPath();
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }

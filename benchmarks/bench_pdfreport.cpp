@@ -1,0 +1,87 @@
+// A workouts report of 10,000 rows, drawn and written as a PDF the way the Print button does it
+// (without the print dialog). Reports the time per report, pages per second and the file's size.
+
+#include "DatabaseConnection.h"
+#include "DistrictDatabase.h"
+#include "ReportBuilder.h"
+#include "ReportFonts.h"
+#include "ReportRowWorkout.h"
+#include "SystemLog.h"
+#include "WorkoutReport.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <sqlite3.h>
+
+namespace {
+
+QList<ReportRowWorkout> workoutRows(const QString& folder)
+{
+    DistrictDatabase::Shape shape;
+    shape.instructors = 1;
+    shape.gradesPerInstructor = 1;
+    shape.classesPerGrade = 2;
+    shape.studentsPerClass = 25;
+    shape.schoolDays = 200; // 50 roster entries x 200 days = 10,000 workouts
+    const QString path = QDir(folder).filePath("workouts.db");
+    DistrictDatabase::generate(path, shape);
+    const DatabaseQueuePtr queue = DatabaseQueue::databaseQueueWithPath(path, SQLITE_OPEN_READWRITE);
+    if (!queue)
+        qFatal("cannot open %s", qPrintable(path));
+    QList<QUuid> ids;
+    queue->inDatabase([&ids](DatabaseConnection& db) {
+        ResultSetPtr rs = db.executeQuery("SELECT RosterId FROM Roster");
+        while (rs && rs->next())
+            ids << rs->uuidForColumnIndex(0);
+    });
+    const auto records = WorkoutReport::getWorkoutReportsForRosters(ids, QDate(2000, 1, 1), QDate(2100, 1, 1), queue);
+    QList<ReportRowWorkout> rows;
+    for (const WorkoutReport& record : records)
+        rows.append(ReportRowWorkout(record));
+    return rows;
+}
+
+void BM_WorkoutsReport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    static const QList<ReportRowWorkout> rows = workoutRows(folder.path());
+    ReportBuilderConfig config(ReportType::Workouts, QDir(folder.path()).filePath("workoutReport.pdf"));
+    for (const auto& [column, width] : QList<std::pair<ReportColumn, int>>{
+             {ReportColumn::FirstName, 70}, {ReportColumn::LastName, 70}, {ReportColumn::ClassName, 80},
+             {ReportColumn::Date, 45}, {ReportColumn::Time, 45}, {ReportColumn::Steps, 40},
+             {ReportColumn::Activity, 45}, {ReportColumn::Mvpa, 40}, {ReportColumn::PedNumber, 30}})
+        config.addColumn(column, width);
+    int pages = 0;
+    for (auto _ : state) {
+        ReportBuilder builder(config, rows);
+        if (!builder.writeReport())
+            state.SkipWithError("the report could not be written");
+        pages = builder.pages().pageCount();
+    }
+    state.counters["rows"] = double(rows.size());
+    state.counters["pages"] = pages;
+    state.counters["pages_per_s"] = benchmark::Counter(double(pages), benchmark::Counter::kIsIterationInvariantRate);
+    state.counters["file_kB"] = double(QFileInfo(config.fileUrl()).size()) / 1024.0;
+}
+BENCHMARK(BM_WorkoutsReport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+}
+
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ReportFonts::registerFaces();
+    // Each report logs its usage event; the benchmark's output is its table.
+    ConsoleOutput::setSink([](const QString&) {});
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

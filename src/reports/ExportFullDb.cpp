@@ -255,6 +255,19 @@ void ExportFullDb::setRowsPerSheet(int rows)
     g_rowsPerSheet = rows > 0 && rows < maxRowsPerSheet ? rows : maxRowsPerSheet;
 }
 
+namespace {
+
+int interruptWhenCancelled(void* context)
+{
+    auto* run = static_cast<ExportRun*>(context);
+    if (!run->cancelRequested || !run->cancelRequested())
+        return 0;
+    run->cancelled = true;
+    return 1;
+}
+
+} // namespace
+
 bool ExportRun::fail(const QString& why)
 {
     if (error.isEmpty())
@@ -546,6 +559,8 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_READ_FAILED")).arg(db.lastErrorMessage()));
             return;
         }
+        // Sorting the workouts takes a while before the first row comes; a cancel stops it too.
+        sqlite3_progress_handler(db.handle(), 100000, &interruptWhenCancelled, &run);
         for (const char* table : {"Instructor", "Grade", "PeClass", "Roster", "Workout"})
             run.rowsExpected += countRows(db, table);
         readable = true;

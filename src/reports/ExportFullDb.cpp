@@ -71,7 +71,7 @@ public:
         if (!m_formats.header || !m_formats.plain)
             return writeFailed();
         ++m_part;
-        const QString name = m_part == 1 ? m_name : QStringLiteral("%1 %2").arg(m_name).arg(m_part);
+        const QString name = m_part == 1 ? m_name : QStringLiteral("%1 %2").arg(m_name, QString::number(m_part));
         m_sheet = m_book.addSheet(name);
         if (!m_sheet)
             return writeFailed();
@@ -237,8 +237,9 @@ QString temporaryPathBeside(const QString& destination)
     QString candidate;
     do {
         candidate = info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                            .arg(info.fileName())
-                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+                                            .arg(info.fileName(),
+                                                 QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                          QLatin1Char('0'))));
     } while (QFileInfo::exists(candidate));
     return candidate;
 }

@@ -4,6 +4,10 @@
 
 #include <QDateTime>
 
+#include <optional>
+
+class QWidget;
+
 // The stored report date range. Until the date-range dialog is linked in, the range is the
 // last week up to the end of today.
 class DateRangeLink {
@@ -12,6 +16,12 @@ public:
     virtual QDateTime restoreDateRangeFromPreferences()
     {
         return QDateTime(Scheduler::shared().now().date().addDays(-7), QTime(0, 0));
+    }
+    // The menu's date-range dialog over the parent window: the chosen start date, or nothing.
+    virtual std::optional<QDateTime> showModal(QWidget* parentWindow)
+    {
+        (void)parentWindow;
+        return std::nullopt;
     }
     virtual QDateTime endOfToday()
     {

@@ -9,6 +9,10 @@ ShellParts ProgramParts::parts()
     p.usbReaders = &usbReaders;
     p.tree = &tree;
     p.upload = &upload;
+    p.reports = &reports;
+    p.dateRange = &dateRange;
+    p.classSetup = &classSetup;
+    p.pedometerSetup = &pedometerSetup;
     return p;
 }
 
@@ -17,4 +21,7 @@ void ProgramParts::attach(AppDelegate& appDelegate)
     hub.setAppDelegate(&appDelegate);
     tree.setAppDelegate(&appDelegate);
     upload.setAppDelegate(&appDelegate);
+    reports.setAppDelegate(&appDelegate);
+    dateRange.setAppDelegate(&appDelegate);
+    classSetup.setWindow(appDelegate.window());
 }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "DateRangeDialogLink.h"
 #include "GatewayHubLink.h"
+#include "ReportsTabLink.h"
+#include "ManageClassesLink.h"
+#include "ManagePedometerLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -19,4 +23,8 @@ public:
     ZentoReaderLink usbReaders;
     RostersTreeLink tree;
     UploadDataLink upload;
+    ReportsTabLink reports;
+    DateRangeDialogLink dateRange;
+    ManageClassesLink classSetup{tree.controller()};
+    ManagePedometerLink pedometerSetup;
 };

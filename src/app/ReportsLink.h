@@ -24,4 +24,11 @@ public:
     }
     // Prints the report page that is showing; nothing when no page is.
     virtual void printAction() {}
+    // The "Reports" tab's page; nothing until the reports are linked in.
+    virtual QWidget* view() { return nullptr; }
+    // 1 Workouts, 2 Quick Summary, 3 Weekly, 4 Monthly, 5 Class Roster, 6 Physical Activity;
+    // 0 when none of them shows.
+    virtual int getSelectedReportsPage() const { return 0; }
+    // The advanced-reporting preference: hides or shows the nine MVPA band columns.
+    virtual void hideAdvancedWorkoutReportCheckboxes(bool hide) { (void)hide; }
 };

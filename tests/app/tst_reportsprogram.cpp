@@ -1,0 +1,103 @@
+#include "ApplicationShell.h"
+#include "ClassTreeController.h"
+#include "CurrentlySelected.h"
+#include "DBContext.h"
+#include "DataModel.h"
+#include "DatabaseCreator.h"
+#include "DateHelper.h"
+#include "Grade.h"
+#include "Instructor.h"
+#include "PeClass.h"
+#include "ProgramParts.h"
+#include "Roster.h"
+#include "Student.h"
+#include "TestEnvironment.h"
+
+#include <QDateEdit>
+#include <QDir>
+#include <QtTest>
+
+namespace {
+
+bool makeDatabase(const QString& path)
+{
+    if (!DatabaseCreator::createEmptyDatabaseWithFile(path)
+        || DBContext::shared().openDatabaseWithFilename(path) != DatabaseOpenCurrentVersion)
+        return false;
+    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
+    const InstructorPtr instructor = Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), "1", queue);
+    const PeClassPtr peClass =
+        PeClass::initWithClassName("Gym", Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
+    for (const char* name : {"Ann", "Bob", "Cy"})
+        Roster::initWithPeClass(peClass,
+                                Student::initWithFirstName(QString::fromLatin1(name), "Kid", QString(),
+                                                           Student::NotGiven, queue),
+                                queue);
+    DBContext::shared().closeDatabase();
+    return true;
+}
+
+} // namespace
+
+// The Reports tab in the program's own shell: its page is the fourth tab, start-up hands it the
+// remembered date range, and the tree's selection fills its pages.
+class ReportsProgramTest : public QObject {
+    Q_OBJECT
+private slots:
+    void startUpRestoresTheRangeAndTheTabShowsTheSelection_data();
+    void startUpRestoresTheRangeAndTheTabShowsTheSelection();
+};
+
+void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection_data()
+{
+    QTest::addColumn<QString>("option");
+    QTest::addColumn<int>("daysBack"); // -1: last week's first day
+    QTest::newRow("a fixed start date starts as last week") << "Fixed Start Date" << -1;
+    QTest::newRow("an unknown option starts as last week") << "Every Other Day" << -1;
+    QTest::newRow("a custom range is worked out again") << "Custom Range" << 10;
+}
+
+void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection()
+{
+    QFETCH(QString, option);
+    QFETCH(int, daysBack);
+    TestEnvironment env;
+    const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
+    QVERIFY(makeDatabase(path));
+    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
+    env.defaults.setValue(QStringLiteral("startupInfo"), true);
+    env.defaults.setValue(QStringLiteral("DateRangeOptionKey"), option);
+    env.defaults.setValue(QStringLiteral("DateRangeUnitsKey"), QStringLiteral("Days"));
+    env.defaults.setValue(QStringLiteral("DateRangeOffsetKey"), 10);
+    env.defaults.setValue(QStringLiteral("FixedDateKey"), QDateTime(QDate(2014, 9, 1), QTime(0, 0)));
+    {
+        ProgramParts parts;
+        ApplicationShell shell(parts.parts());
+        parts.attach(shell.appDelegate());
+        shell.launch({});
+        ReportsController& reports = parts.reports.controller();
+
+        const QDate today = env.scheduler.now().date();
+        const QDate start = daysBack < 0 ? DateHelper::lastWeek(today, QLocale())->date() : today.addDays(-daysBack);
+        QVERIFY(reports.startDate());
+        QCOMPARE(reports.startDate()->date(), start);
+        QCOMPARE(*reports.endDate(), QDateTime(today, QTime(23, 59, 59)));
+        QCOMPARE(reports.datePickers()->startDatePicker()->date(), start);
+
+        PeClassPtr gym = shell.appDelegate().dataModel()->enumeratorOfInstructors().first()->enumeratorOfGrades()
+                             .first()->peClasses().first();
+        QVERIFY(shell.window().selectTab(AppDelegate::ReportsTab));
+        env.scheduler.runDue();
+        QVERIFY(reports.view()->isVisibleTo(shell.window().window()));
+        parts.tree.controller().selectClass(gym);
+        reports.selectPage(ReportPage::ClassRoster);
+        QCOMPARE(parts.reports.getSelectedReportsPage(), 5);
+        QCOMPARE(reports.classRosterModel().rowCount(), 3);
+
+        shell.appDelegate().applicationWillTerminate();
+    }
+    DBContext::shared().closeDatabase();
+}
+
+QTEST_MAIN(ReportsProgramTest)
+#include "tst_reportsprogram.moc"

@@ -1,5 +1,7 @@
 #include "ExportFullDb.h"
 
+#include "DBContext.h"
+
 #include "AlertPresenter.h"
 #include "DatabaseConnection.h"
 #include "DatabaseQueue.h"
@@ -354,33 +356,6 @@ double ExportFullDb::mvpaShare(qint64 mvpaSeconds, qint64 activeSeconds)
     return double(float(mvpaSeconds) / float(activeSeconds));
 }
 
-QString ExportFullDb::missingProgramTable(DatabaseConnection& db)
-{
-    static const std::pair<const char*, QStringList> needed[] = {
-        {"Instructor", {"InstructorId", "InstructorName", "InstructorNumber"}},
-        {"Grade", {"GradeId", "InstructorId", "GradeName"}},
-        {"PeClass", {"PeClassId", "GradeId", "PeClassName", "PeClassDescription"}},
-        {"Student", {"StudentId", "FirstName", "LastName", "Gender", "StudentNumber"}},
-        {"Roster", {"RosterId", "PeClassId", "StudentId", "PedometerId"}},
-        {"Pedometer", {"PedometerId", "PedNumber"}},
-        {"Workout", {"RosterId", "ReadTime", "SPM", "Steps", "ActiveTime", "MVPA", "MVPA80", "MVPA90", "MVPA100",
-                     "MVPA110", "MVPA120", "MVPA130", "MVPA140", "MVPA150", "MVPA160"}},
-    };
-    for (const auto& [table, columns] : needed) {
-        const QString name = QString::fromLatin1(table);
-        ResultSetPtr rs = db.executeQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name});
-        QStringList present;
-        while (rs && rs->next())
-            present << rs->stringForColumnIndex(0).toCaseFolded();
-        if (present.isEmpty())
-            return name;
-        for (const QString& column : columns)
-            if (!present.contains(column.toCaseFolded()))
-                return QStringLiteral("%1.%2").arg(name, column);
-    }
-    return QString();
-}
-
 // ---- Sheets ----
 
 XlsxWriterFormat* ExportFullDb::headerFormatForBook(XlsxWriterBook& book)
@@ -550,8 +525,9 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
             return;
         }
         probe.reset();
-        const QString missing = missingProgramTable(db);
-        if (!missing.isEmpty()) {
+        // The same check that opening a file makes: the program's tables, with the columns read here.
+        QString missing;
+        if (!DBContext::hasProgramStructure(db, &missing)) {
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_NOT_VARNIX")).arg(databasePath, missing));
             return;
         }

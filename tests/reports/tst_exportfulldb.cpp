@@ -299,8 +299,8 @@ void TestExportFullDb::refusedExportsLeaveTheOldFile_data()
     QTest::newRow("no database open") << "" << "old.xlsx" << "No database is open.";
     QTest::newRow("database file gone") << "gone.db" << "old.xlsx" << "was not found";
     QTest::newRow("not a database") << "notes.txt" << "old.xlsx" << "is not a database";
-    QTest::newRow("another program's database") << "other.db" << "old.xlsx" << "has no Instructor";
-    QTest::newRow("an older table") << "partial.db" << "old.xlsx" << "has no Workout.MVPA90";
+    QTest::newRow("another program's database") << "other.db" << "old.xlsx" << "not a Varnix database";
+    QTest::newRow("an older table") << "partial.db" << "old.xlsx" << "the table Workout has no column";
     QTest::newRow("folder missing") << "school.db" << "missing/new.xlsx" << "does not exist";
 }
 

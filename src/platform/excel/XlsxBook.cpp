@@ -50,21 +50,29 @@ bool parseCellAddress(QStringView address, int& row, int& col)
 }
 
 // liborcus hands over no inline-string cells (text written into the sheet itself rather than
-// the shared table, as streaming writers do); they are read here from the sheet's XML.
-void readInlineStrings(const QByteArray& zip, XlsxImportFactory& factory, qint64 maximumBytes)
+// the shared table, as streaming writers do); they are read here from the sheet's XML. It also
+// skips a sheet whose relationship names it by an absolute path (as openpyxl writes them), so
+// when it delivered no cell at all, the number, boolean and formula-result cells are read here
+// too.
+void readSheetXml(const QByteArray& zip, XlsxImportFactory& factory, qint64 maximumBytes, bool everyCell)
 {
     const auto sheetPath = XlsxPackage::firstSheetPath(zip, maximumBytes);
     const auto sheetXml = sheetPath ? XlsxPackage::entry(zip, *sheetPath, maximumBytes) : std::nullopt;
-    if (!sheetXml || !sheetXml->contains("inlineStr"))
+    if (!sheetXml || (!everyCell && !sheetXml->contains("inlineStr")))
         return;
     QXmlStreamReader xml(*sheetXml);
     while (!xml.atEnd()) {
         xml.readNext();
-        if (!xml.isStartElement() || xml.name() != QLatin1String("c")
-            || xml.attributes().value(QLatin1String("t")) != QLatin1String("inlineStr"))
+        if (!xml.isStartElement() || xml.name() != QLatin1String("c"))
+            continue;
+        const QString type = xml.attributes().value(QLatin1String("t")).toString();
+        const bool inlineText = type == QLatin1String("inlineStr");
+        if (!inlineText && !everyCell)
             continue;
         const QString address = xml.attributes().value(QLatin1String("r")).toString();
         QString text;
+        QString value;
+        bool hasValue = false;
         int depth = 1;
         while (depth > 0 && !xml.atEnd()) {
             xml.readNext();
@@ -73,6 +81,10 @@ void readInlineStrings(const QByteArray& zip, XlsxImportFactory& factory, qint64
                 // Every run's text, phonetic hints left out.
                 if (xml.name() == QLatin1String("t")) {
                     text += xml.readElementText();
+                    --depth;
+                } else if (xml.name() == QLatin1String("v")) {
+                    value = xml.readElementText();
+                    hasValue = true;
                     --depth;
                 } else if (xml.name() == QLatin1String("rPh")) {
                     xml.skipCurrentElement();
@@ -84,8 +96,29 @@ void readInlineStrings(const QByteArray& zip, XlsxImportFactory& factory, qint64
         }
         int row = 0;
         int col = 0;
-        if (parseCellAddress(address, row, col))
+        if (!parseCellAddress(address, row, col))
+            continue;
+        if (inlineText) {
             factory.setFirstSheetText(row, col, text);
+            continue;
+        }
+        // A cell without a value (only formatted, or a formula never worked out) stays empty.
+        if (!hasValue)
+            continue;
+        bool ok = false;
+        if (type.isEmpty() || type == QLatin1String("n")) {
+            const double number = value.trimmed().toDouble(&ok);
+            if (ok)
+                factory.setFirstSheetNumber(row, col, number);
+        } else if (type == QLatin1String("b")) {
+            factory.setFirstSheetBoolean(row, col, value.trimmed() == QLatin1String("1"));
+        } else if (type == QLatin1String("str")) {
+            factory.setFirstSheetText(row, col, value);
+        } else if (type == QLatin1String("s")) {
+            const qulonglong index = value.trimmed().toULongLong(&ok);
+            if (const std::string* shared = ok ? factory.sharedString(size_t(index)) : nullptr)
+                factory.setFirstSheetText(row, col, QString::fromStdString(*shared));
+        }
     }
 }
 
@@ -199,7 +232,7 @@ bool XlsxBook::loadBytes(const QByteArray& bytes)
         return false;
     }
     if (factory.hasFirstSheet())
-        readInlineStrings(bytes, factory, maximumUnpackedBytes);
+        readSheetXml(bytes, factory, maximumUnpackedBytes, sheet->cellCount() == 0);
     if (!factory.refusal().isEmpty()) {
         m_error = factory.refusal();
         return false;

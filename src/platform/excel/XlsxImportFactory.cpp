@@ -261,3 +261,15 @@ void XlsxImportFactory::setFirstSheetText(int row, int col, const QString& text)
     if (admit(row, col, size_t(text.size())))
         m_target.setText(row, col, text);
 }
+
+void XlsxImportFactory::setFirstSheetNumber(int row, int col, double value)
+{
+    if (admit(row, col, 0))
+        m_target.setNumber(row, col, value);
+}
+
+void XlsxImportFactory::setFirstSheetBoolean(int row, int col, bool value)
+{
+    if (admit(row, col, 0))
+        m_target.setBoolean(row, col, value);
+}

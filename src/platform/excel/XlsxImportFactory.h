@@ -34,6 +34,9 @@ public:
 
     // A text cell of the first sheet that the reader itself found (an inline string).
     void setFirstSheetText(int row, int col, const QString& text);
+    // A number or boolean cell of the first sheet that the reader itself found.
+    void setFirstSheetNumber(int row, int col, double value);
+    void setFirstSheetBoolean(int row, int col, bool value);
 
     // For the recording sheet.
     const std::string* sharedString(size_t index) const;

@@ -13,6 +13,7 @@ private slots:
     void usedRangeCountsOnlyCellsWithAValue();
     void emptySheetHasNoUsedRows();
     void onlyTheFirstSheetIsRead();
+    void sheetNamedByAnAbsolutePathIsRead();
     void unreadableFilesSayWhy_data();
     void unreadableFilesSayWhy();
     void limitsRefuseTheWorkbook_data();
@@ -125,6 +126,46 @@ void XlsxBookTest::onlyTheFirstSheetIsRead()
     QCOMPARE(sheet->readStr(0, 0), std::optional<QString>(QStringLiteral("First")));
     QCOMPARE(sheet->lastRow(), 1);
     QCOMPARE(sheet->cellCount(), 1);
+}
+
+void XlsxBookTest::sheetNamedByAnAbsolutePathIsRead()
+{
+    // openpyxl names the sheet part "/xl/worksheets/sheet1.xml" and writes its text inline.
+    const QByteArray types = R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                             R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                             R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+                             R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
+    const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+    const QByteArray workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                                R"(<sheets><sheet name="Sheet" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+    const QByteArray bookRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/></Relationships>)";
+    const QByteArray sheetXml = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+                                R"(<row r="1"><c r="A1" t="inlineStr"><is><t>First</t></is></c><c r="B1" t="inlineStr"><is><t>Ped</t></is></c></row>)"
+                                R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Zoe</t></is></c><c r="B2" t="n"><v>30001</v></c>)"
+                                R"(<c r="C2"><v>2.5</v></c><c r="D2" t="b"><v>1</v></c><c r="E2" t="str"><f>A2</f><v>Zoe</v></c>)"
+                                R"(<c r="F2" s="1"/></row></sheetData></worksheet>)";
+    const QString file = path("absolute.xlsx");
+    QVERIFY(XlsxFixture::writeFile(file, XlsxFixture::storedZip({{"[Content_Types].xml", types},
+                                                                 {"_rels/.rels", rootRels},
+                                                                 {"xl/workbook.xml", workbook},
+                                                                 {"xl/_rels/workbook.xml.rels", bookRels},
+                                                                 {"xl/worksheets/sheet1.xml", sheetXml}})));
+    XlsxBook book;
+    QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
+    XlsxSheet* sheet = book.getSheet(0);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->readStr(1, 0), std::optional<QString>(QStringLiteral("Zoe")));
+    QCOMPARE(sheet->cellType(1, 1), XlsxSheet::Number);
+    QCOMPARE(sheet->readNum(1, 1), 30001.0);
+    QCOMPARE(sheet->readNum(1, 2), 2.5);
+    QCOMPARE(sheet->cellType(1, 3), XlsxSheet::Boolean);
+    QCOMPARE(sheet->readNum(1, 3), 1.0);
+    QCOMPARE(sheet->readStr(1, 4), std::optional<QString>(QStringLiteral("Zoe")));
+    QCOMPARE(sheet->cellType(1, 5), XlsxSheet::Empty);
+    QCOMPARE(sheet->lastCol(), 5);
 }
 
 void XlsxBookTest::unreadableFilesSayWhy_data()

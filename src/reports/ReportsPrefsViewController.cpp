@@ -21,8 +21,11 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QScreen>
 #include <QSignalBlocker>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 
@@ -308,6 +311,18 @@ void ReportsPrefsViewController::displaySampleReport(QWidget* sender)
     const QPoint anchor = sender ? sender->mapToGlobal(QPoint(sender->width(), 0)) : mapToGlobal(QPoint(width(), 0));
     m_dataPopoverView->move(anchor);
     m_dataPopoverView->show();
+    // A popup is not moved by the window manager, so it is kept on the screen here (its size is
+    // final once it is shown): the button sits low in the pane and the page is taller than the
+    // room below it.
+    QScreen* screen = (sender ? sender : this)->screen();
+    QPoint position = anchor;
+    if (screen) {
+        const QRect area = screen->availableGeometry();
+        const QSize size = m_dataPopoverView->frameGeometry().size();
+        position.setX(std::max(area.left(), std::min(position.x(), area.left() + area.width() - size.width())));
+        position.setY(std::max(area.top(), std::min(position.y(), area.top() + area.height() - size.height())));
+    }
+    m_dataPopoverView->move(position);
 }
 
 void ReportsPrefsViewController::showEvent(QShowEvent* event)

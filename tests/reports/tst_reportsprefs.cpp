@@ -30,6 +30,7 @@ private slots:
     void logoFiles();
     void droppedImageFileIsStored();
     void sampleToggles();
+    void sampleStaysOnTheScreen();
 
 private:
     int events(const QString& action) const
@@ -244,6 +245,24 @@ void TestReportsPrefs::sampleToggles()
     pane.displaySampleReport();
     QVERIFY(!pane.samplePage()->reportImage().isNull());
     QCOMPARE(events("View Preview"), 2);
+}
+
+void TestReportsPrefs::sampleStaysOnTheScreen()
+{
+    ReportsPrefsViewController pane;
+    pane.show();
+    const QRect area = pane.screen()->availableGeometry();
+    // The button that opens it sits in the screen's bottom right-hand corner.
+    QWidget corner;
+    corner.setGeometry(area.right() - 40, area.bottom() - 20, 40, 20);
+    corner.show();
+    pane.displaySampleReport(&corner);
+    QVERIFY(pane.isSampleShowing());
+    const QRect popover = pane.samplePage()->window()->frameGeometry();
+    QVERIFY2(popover.width() <= area.width() && popover.height() <= area.height()
+                 ? area.contains(popover)
+                 : area.contains(popover.topLeft()),
+             qPrintable(QStringLiteral("%1,%2 %3x%4").arg(popover.x()).arg(popover.y()).arg(popover.width()).arg(popover.height())));
 }
 
 QTEST_MAIN(TestReportsPrefs)

@@ -51,6 +51,7 @@ private slots:
     void studentTotals();
     void groupsInFirstAppearanceOrder();
     void classRosterListsEveryEntryWhateverTheDates();
+    void physicalActivityOneRowPerStudent();
     void reversedDatesSaySo();
     void failedQuerySaysSo();
     void modelsPassTheModelTester();
@@ -409,6 +410,24 @@ void TestReportsController::classRosterListsEveryEntryWhateverTheDates()
         names << model.rowAt(row).firstName();
     QCOMPARE(names, (QStringList{"Ann", "Bob", "Cy"}));
     QCOMPARE(cell(ReportPage::ClassRoster, 0, "Gender"), QStringLiteral("Female"));
+}
+
+void TestReportsController::physicalActivityOneRowPerStudent()
+{
+    selectAll();
+    m_controller->selectPage(ReportPage::PhysicalActivity);
+    const auto& model = m_controller->physicalActivityModel();
+    int ann = -1;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.rowAt(row).firstName() == "Ann")
+            ann = row;
+    QVERIFY(ann >= 0);
+    QCOMPARE(model.rowAt(ann).steps(), qint64(1300));
+    QCOMPARE(model.rowAt(ann).days(), qint64(3));
+    QCOMPARE(m_controller->page(ReportPage::PhysicalActivity).proxy()->columnCount(), 12);
+    const QString mvpa = ReportPageColumns::identifier(ReportPage::PhysicalActivity, "MVPA");
+    m_controller->page(ReportPage::PhysicalActivity).checkBox(mvpa)->click();
+    QVERIFY(!m_controller->page(ReportPage::PhysicalActivity).isColumnVisible(mvpa));
 }
 
 void TestReportsController::reversedDatesSaySo()

@@ -63,6 +63,7 @@ private slots:
     void printConfigFromVisibleColumnsInOrder();
     void printMappingTraps_data();
     void printMappingTraps();
+    void unmappedColumnLine();
     void printWritesTheReportAndOpensThePrintDialog();
     void printDispatchByPage();
 
@@ -599,6 +600,15 @@ void TestReportsController::printMappingTraps()
         QCOMPARE(mapped->columnId, columnId);
         QCOMPARE(mapped->width, width);
     }
+}
+
+void TestReportsController::unmappedColumnLine()
+{
+    QCOMPARE(ReportPageColumns::unmappedColumnMessage(ReportPage::MonthlySummary, "reportsMonthlyColumnX"),
+             QStringLiteral("PANIC!! AN UNHANDLED COLUMN HEADER NAME WAS ENCOUNTERED IN "
+                            "ReportsController.exportMontlySummaryToPDF.\nThe column name was \"reportsMonthlyColumnX\""));
+    QCOMPARE(ReportPageColumns::printFunctionName(ReportPage::Workouts),
+             QStringLiteral("-[ReportsController(Workouts) createWorkoutsPDF]"));
 }
 
 void TestReportsController::printWritesTheReportAndOpensThePrintDialog()

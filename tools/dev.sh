@@ -9,9 +9,9 @@ packages=(
   build-essential cmake ninja-build pkg-config git
   qt6-base-dev qt6-base-dev-tools qt6-pdf-dev libgl-dev
   libsqlite3-dev sqlite3 libhidapi-dev
-  liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev
+  liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev zlib1g-dev
   libbenchmark-dev xvfb xauth
-  fonts-liberation2 poppler-utils
+  fonts-liberation2 poppler-utils python3-openpyxl
 )
 
 missing=()

@@ -1,5 +1,7 @@
 #include "AppDelegate.h"
 
+#include "AboutWindowController.h"
+
 #include "AlertPresenter.h"
 #include "AppInfo.h"
 #include "AppManager.h"
@@ -8,7 +10,9 @@
 #include "DatabaseBackend.h"
 #include "Diagnostics.h"
 #include "FileManagement.h"
+#include "KYTSensorConnection.h"
 #include "MainWindowView.h"
+#include "Pedometer.h"
 #include "StandardDefaults.h"
 #include "Strings.h"
 #include "SystemLog.h"
@@ -46,6 +50,12 @@ bool sameFile(const QString& a, const QString& b)
     return first.absoluteFilePath() == second.absoluteFilePath();
 }
 
+// A refusal's own text, followed by why when that is known.
+QString withReason(const QString& text, const QString& reason)
+{
+    return reason.isEmpty() ? text : QStringLiteral("%1\n\nReason: %2.").arg(text, reason);
+}
+
 } // namespace
 
 // The do-nothing parts, used for every part that was not handed in.
@@ -57,6 +67,7 @@ struct AppDelegate::StandIns {
     UploadTabLink upload;
     PedometerSetupLink pedometerSetup;
     ClassTreeLink tree;
+    ClassSetupTabLink classSetup;
 };
 
 AppDelegate::AppDelegate(ShellParts parts, QObject* parent)
@@ -76,6 +87,8 @@ AppDelegate::AppDelegate(ShellParts parts, QObject* parent)
         m_parts.pedometerSetup = &m_standIns->pedometerSetup;
     if (!m_parts.tree)
         m_parts.tree = &m_standIns->tree;
+    if (!m_parts.classSetup)
+        m_parts.classSetup = &m_standIns->classSetup;
     DatabaseFileDelegate::setCurrent(this);
 }
 
@@ -83,6 +96,13 @@ AppDelegate::~AppDelegate()
 {
     if (DatabaseFileDelegate::current() == this)
         DatabaseFileDelegate::setCurrent(nullptr);
+}
+
+AboutWindowController& AppDelegate::aboutWindowController()
+{
+    if (!m_aboutWindowController)
+        m_aboutWindowController = std::make_unique<AboutWindowController>();
+    return *m_aboutWindowController;
 }
 
 QWidget* AppDelegate::window() const
@@ -134,6 +154,7 @@ void AppDelegate::setupStandardUserDefaults()
 
 void AppDelegate::applicationDidFinishLaunching()
 {
+    aboutWindowController();
     if (m_window)
         m_window->setTitle(windowTitleText());
     m_totalWorkoutsRecorded = 0;
@@ -156,6 +177,7 @@ void AppDelegate::applicationDidFinishLaunching()
         m_window->setTabLabel(PedometerSetupTab, setupTabDetectingLabel());
         m_window->setTabPage(UploadTab, m_parts.upload->view());
         m_window->setTabPage(ReportsTab, m_parts.reports->view());
+        m_window->setTabPage(ClassSetupTab, m_parts.classSetup->view());
         m_window->showTabUnguarded(ClassSetupTab);
     }
     m_currentTabSelected = ClassSetupTab;
@@ -191,6 +213,8 @@ void AppDelegate::applicationOpenFiles(const QStringList& paths)
 
 void AppDelegate::applicationWillTerminate()
 {
+    // Text typed into the Class Setup tab is stored before the file closes.
+    m_parts.classSetup->commitEdits();
     DatabaseBackend::shared().closeDatabase();
     m_parts.tree->clearTree();
     CurrentlySelected::shared().clear();
@@ -299,7 +323,8 @@ void AppDelegate::validateVersionFromDatabasePath(const QString& path)
         Alert alert;
         alert.style = AlertStyle::Warning;
         alert.messageText = localizedText("DATABASE_INVALID_DATABASE");
-        alert.informativeText = localizedText("DATABASE_INVALID_MSG");
+        alert.informativeText = withReason(localizedText("DATABASE_INVALID_MSG"),
+                                           DatabaseBackend::shared().lastOpenFailureReason());
         alert.buttons << localizedText("FIND_OTHER_DATABASE") << localizedText("CREATE_NEW_DATABASE");
         const int response = AlertPresenter::shared().runModal(alert);
         if (response == AlertSecondButton)
@@ -335,12 +360,21 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
         const int converted = DatabaseBackend::shared().convertDb(path);
         if (converted == 0) {
             // Opened again, so the connection, the tree and the menu all name the new file.
+            const QString notice = DatabaseBackend::shared().lastConversionNotice();
             validateVersionFromDatabasePath(path);
+            if (!notice.isEmpty()) {
+                Alert alert;
+                alert.style = AlertStyle::Informational;
+                alert.messageText = QStringLiteral("The database was converted.");
+                alert.informativeText = notice;
+                alert.buttons << localizedText("OK_BUTTON_TITLE");
+                AlertPresenter::shared().runModal(alert);
+            }
             return;
         }
         VarnixLogger::common().localLog(QStringLiteral("We got a problem here fellas"),
                                         QStringLiteral("AppDelegate::validateVersionFromDatabasePath"));
-        DBFileManager::presentCouldntConvertMessage();
+        DBFileManager::presentCouldntConvertMessage(DatabaseBackend::shared().lastConversionFailureReason());
         return;
     }
     case AlertSecondButton:
@@ -356,6 +390,8 @@ void AppDelegate::onOldVersionResponse(int response, const QString& path)
 
 void AppDelegate::loadDatabaseObjectsFromPath(const QString& path)
 {
+    // Nothing the upload tab lists, counts or marks may outlive the file it came from.
+    m_parts.upload->databaseChanged();
     DBFileManager::saveBookMarkWithData(DBFileManager::bookmarkDataFromUrl(QUrl::fromLocalFile(path)));
     setDatabaseMenuTitle(QStringLiteral("Current Database: %1").arg(QFileInfo(path).fileName()));
     m_parts.tree->buildTree();
@@ -367,6 +403,7 @@ void AppDelegate::releaseDatabaseAt(const QString& path)
     DatabaseBackend& backend = DatabaseBackend::shared();
     if (!sameFile(backend.databasePath(), path))
         return;
+    m_parts.upload->databaseChanged();
     backend.closeDatabase();
     m_parts.tree->clearTree();
     CurrentlySelected::shared().clear();
@@ -377,6 +414,8 @@ void AppDelegate::openDatabaseFile()
 {
     OpenPanel panel;
     panel.allowedFileTypes << QStringLiteral("db");
+    panel.directory = DBFileManager::databaseDialogFolder();
+    panel.fileTypeName = DBFileManager::databaseFileTypeName();
     const auto chosen = AlertPresenter::shared().runOpenPanel(panel);
     if (!chosen || chosen->isEmpty())
         return;
@@ -456,6 +495,7 @@ QString AppDelegate::usageReportUserName()
 bool AppDelegate::shouldSelectTab(int index, const QString& label)
 {
     ConsoleOutput::write(QStringLiteral("Tabview = %1").arg(label));
+    m_parts.classSetup->commitEdits();
     // The set-up tab without its hardware is refused from every tab, before any question.
     if (index == PedometerSetupTab && !m_setupReady)
         return false;
@@ -522,6 +562,50 @@ void AppDelegate::didSelectTab(int index)
     else
         m_parts.hub->ResetRadioNormal();
     m_tabIndex = (index >= UploadTab && index <= ReportsTab) ? index : 0;
+}
+
+void AppDelegate::showDistressPedometerWarning(const KYTSensorConnectionPtr& connection)
+{
+    // On the set-up tab the teacher is already where the update is offered.
+    if (!connection || m_currentTabSelected == PedometerSetupTab)
+        return;
+    const qint64 deviceNumber = connection->deviceNumber();
+    ConsoleOutput::write(QStringLiteral("Log Distress from: %1 on %2")
+                             .arg(QString::number(deviceNumber), QString::number(connection->frequency())));
+
+    const PedometerPtr pedometer = Pedometer::getWithSerialNumber(QString::number(deviceNumber));
+    qint64 userId = 0;
+    QString informative;
+    if (pedometer && pedometer->pedometerNumber() != 0) {
+        userId = pedometer->pedometerNumber();
+        informative = QStringLiteral("A problem was encountered with device %1, Please Tap Reset to restore "
+                                     "radio communication for device.")
+                          .arg(userId);
+    } else {
+        informative = QStringLiteral("The last device that was activated has encountered an error. Please Tap "
+                                     "Reset to restore radio communication for device.");
+    }
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = localizedText("Pedometer Radio Error");
+    alert.informativeText = informative;
+    alert.buttons << localizedText("CANCEL_BUTTON_TITLE") << localizedText("Reset");
+    if (AlertPresenter::shared().runModal(alert) != AlertSecondButton)
+        return;
+
+    PedometerSetupLink& setup = *m_parts.pedometerSetup;
+    setup.setDistress(deviceNumber, userId, connection);
+    // The tab switch asks its guard (the incomplete-upload warning among others); the tab offers
+    // the update as it appears.
+    const bool shown = m_window && m_window->selectTab(PedometerSetupTab);
+    if (!shown) {
+        setup.clearDistress();
+        return;
+    }
+    if (setup.distressMode())
+        m_parts.hub->ResetRadioNormal();
+    else
+        m_parts.hub->ResetRadioUpdate();
 }
 
 void AppDelegate::enablePrintMenu(bool enabled)

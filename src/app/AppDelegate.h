@@ -4,6 +4,8 @@
 #include "ShellParts.h"
 #include "TabGuard.h"
 
+#include "KYTTypes.h"
+
 #include <QDateTime>
 #include <QObject>
 #include <QStringList>
@@ -11,6 +13,7 @@
 
 #include <memory>
 
+class AboutWindowController;
 class DataModel;
 class MainWindowView;
 
@@ -63,6 +66,9 @@ public:
     void didSelectTab(int index) override;
     void enablePrintMenu(bool enabled);
     void ShowInfoAlert();
+    // The hub framework reported a pedometer whose radio link is in trouble: "Reset" takes the
+    // teacher to the set-up tab, which offers the update that restores it.
+    void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection);
 
     int currentTabSelected() const { return m_currentTabSelected; }
     int tabIndex() const { return m_tabIndex; }
@@ -80,6 +86,9 @@ public:
     bool setupReady() const { return m_setupReady; }
     void setSetupReady(bool ready) { m_setupReady = ready; }
     QString databaseMenuTitle() const { return m_databaseMenuTitle; }
+
+    // The about box, made at start-up and reused every time it is shown.
+    AboutWindowController& aboutWindowController();
 
     // The facade of the open database (replaced at every successful validation).
     DataModel* dataModel() const;
@@ -107,6 +116,7 @@ private:
     ShellParts m_parts;
     struct StandIns;
     std::unique_ptr<StandIns> m_standIns;
+    std::unique_ptr<AboutWindowController> m_aboutWindowController;
     MainWindowView* m_window = nullptr;
 
     QString m_databaseMenuTitle;

@@ -8,6 +8,7 @@ GatewayHubLink::~GatewayHubLink()
     if (m_started) {
         GatewayManager::sharedManager().removePairedZoppObserver(this);
         GatewayManager::sharedManager().setHost(nullptr);
+        GatewayManager::sharedManager().setFirmwareUpdater(nullptr);
     }
 }
 
@@ -15,6 +16,7 @@ void GatewayHubLink::sharedManager()
 {
     GatewayManager& manager = GatewayManager::sharedManager();
     manager.setHost(this);
+    manager.setFirmwareUpdater(&m_firmwareUpdater);
     m_started = true;
 }
 

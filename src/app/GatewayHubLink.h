@@ -2,6 +2,7 @@
 
 #include "GatewayHost.h"
 #include "HubLink.h"
+#include "QuenzoHubUpdater.h"
 
 class AppDelegate;
 
@@ -29,5 +30,6 @@ public:
 private:
     AlertPresenter::SheetId m_settingsSheet = 0;
     AppDelegate* m_appDelegate = nullptr;
+    QuenzoHubUpdater m_firmwareUpdater;
     bool m_started = false;
 };

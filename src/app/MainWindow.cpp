@@ -6,6 +6,8 @@
 #include "TabGuard.h"
 
 #include <QAction>
+#include <QApplication>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
 #include <QMenu>
@@ -56,6 +58,9 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_splitter->setSizes({260, 840});
     setCentralWidget(m_splitter);
     buildFileMenu();
+    buildEditMenu();
+    buildReportsMenu();
+    buildHelpMenu();
     resize(1100, 720);
 }
 
@@ -68,6 +73,7 @@ QStringList MainWindow::tabTitles()
 void MainWindow::buildFileMenu()
 {
     QMenu* file = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_FILE")));
+    m_fileMenu = file;
     m_databaseItem = file->addAction(QString());
     // The item only names the open file.
     m_databaseItem->setEnabled(false);
@@ -77,12 +83,94 @@ void MainWindow::buildFileMenu()
     m_newItem = file->addAction(Strings::localized(QStringLiteral("MENU_NEW_DATABASE")));
     m_newItem->setShortcut(QKeySequence::New);
     file->addSeparator();
+    // A class list goes into the selected class; the menu controller keeps the item's state.
+    m_importItem = file->addAction(Strings::localized(QStringLiteral("MENU_IMPORT_CLASS_LIST")));
+    m_importItem->setEnabled(false);
+    connect(m_importItem, &QAction::triggered, this, &MainWindow::importClassListRequested);
+    connect(file, &QMenu::aboutToShow, this, &MainWindow::fileMenuAboutToShow);
+    // Enabled by the menu's controller, which knows whether a database is open.
+    m_exportItem = file->addAction(Strings::localized(QStringLiteral("MENU_EXPORT_DATABASE")));
+    m_exportItem->setEnabled(false);
+    connect(m_exportItem, &QAction::triggered, this, &MainWindow::exportDatabaseRequested);
+    file->addSeparator();
     m_printItem = file->addAction(Strings::localized(QStringLiteral("MENU_PRINT")));
     m_printItem->setShortcut(QKeySequence::Print);
     m_printItem->setEnabled(false);
     connect(m_openItem, &QAction::triggered, this, &MainWindow::openDatabaseRequested);
     connect(m_newItem, &QAction::triggered, this, &MainWindow::newDatabaseRequested);
     connect(m_printItem, &QAction::triggered, this, &MainWindow::printRequested);
+
+    file->addSeparator();
+    m_showPathItem = file->addAction(Strings::localized(QStringLiteral("MENU_SHOW_DATABASE_PATH")));
+    m_revealItem =
+        file->addAction(Strings::localized(QStringLiteral("MENU_SHOW_DATABASE_IN_FILE_MANAGER")));
+    // Clearing pedometers is never allowed in this program, so the menu's rules keep this
+    // item hidden; the hub reset does nothing at all and is never shown.
+    m_clearDataItem = file->addAction(Strings::localized(QStringLiteral("MENU_CLEAR_DATA")));
+    m_clearDataItem->setVisible(false);
+    m_resetHubItem = file->addAction(Strings::localized(QStringLiteral("MENU_RESET_HUB")));
+    m_resetHubItem->setVisible(false);
+    file->addSeparator();
+    m_quitItem = file->addAction(Strings::localized(QStringLiteral("MENU_QUIT")));
+    m_quitItem->setShortcut(QKeySequence::Quit);
+    m_quitItem->setMenuRole(QAction::QuitRole);
+    // Closing the window quits too; both take the one shut-down path.
+    connect(m_quitItem, &QAction::triggered, this, &QWidget::close);
+}
+
+void MainWindow::buildEditMenu()
+{
+    QMenu* edit = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_EDIT")));
+    // Text fields and tables handle these keys themselves; the items send them to the widget
+    // that has the focus, so the menu shows what the keyboard does.
+    const struct {
+        const char* key;
+        QKeySequence::StandardKey shortcut;
+        Qt::Key qtKey;
+    } standard[] = {
+        {"MENU_CUT", QKeySequence::Cut, Qt::Key_X},
+        {"MENU_COPY", QKeySequence::Copy, Qt::Key_C},
+        {"MENU_PASTE", QKeySequence::Paste, Qt::Key_V},
+        {"MENU_SELECT_ALL", QKeySequence::SelectAll, Qt::Key_A},
+    };
+    for (const auto& item : standard) {
+        QAction* action = edit->addAction(Strings::localized(QString::fromLatin1(item.key)));
+        action->setShortcut(item.shortcut);
+        action->setShortcutContext(Qt::WidgetShortcut);
+        const Qt::Key key = item.qtKey;
+        connect(action, &QAction::triggered, this, [key] {
+            QWidget* focus = QApplication::focusWidget();
+            if (!focus)
+                return;
+            QKeyEvent press(QEvent::KeyPress, key, Qt::ControlModifier);
+            QKeyEvent release(QEvent::KeyRelease, key, Qt::ControlModifier);
+            QApplication::sendEvent(focus, &press);
+            QApplication::sendEvent(focus, &release);
+        });
+    }
+    edit->addSeparator();
+    m_preferencesItem = edit->addAction(Strings::localized(QStringLiteral("MENU_PREFERENCES")));
+    // Most Linux desktops bind no key to the standard Preferences shortcut.
+    m_preferencesItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Comma));
+    m_preferencesItem->setMenuRole(QAction::PreferencesRole);
+}
+
+void MainWindow::buildReportsMenu()
+{
+    QMenu* reports = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_REPORTS")));
+    m_dateRangeItem = reports->addAction(Strings::localized(QStringLiteral("MENU_SELECT_DATE_RANGE")));
+    m_dateRangeItem->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_D));
+}
+
+void MainWindow::buildHelpMenu()
+{
+    QMenu* help = menuBar()->addMenu(Strings::localized(QStringLiteral("MENU_HELP")));
+    for (const char* key : {"MENU_WEB_HOME", "MENU_WEB_FITNESS", "MENU_WEB_CURRICULUM", "MENU_WEB_PE",
+                            "MENU_WEB_NEW_PRODUCTS", "MENU_WEB_SOFTWARE_HELP"})
+        m_webPageItems << help->addAction(Strings::localized(QString::fromLatin1(key)));
+    help->addSeparator();
+    m_aboutItem = help->addAction(Strings::localized(QStringLiteral("MENU_ABOUT")));
+    m_aboutItem->setMenuRole(QAction::AboutRole);
 }
 
 void MainWindow::setTabGuard(TabGuard* guard)

@@ -2,11 +2,13 @@
 
 #include "MainWindowView.h"
 
+#include <QList>
 #include <QMainWindow>
 
 class GuardedTabBar;
 class QAction;
 class QLabel;
+class QMenu;
 class QSplitter;
 class QStackedWidget;
 class TabGuard;
@@ -33,6 +35,20 @@ public:
     QAction* openDatabaseItem() const { return m_openItem; }
     QAction* newDatabaseItem() const { return m_newItem; }
     QAction* printMenuItem() const { return m_printItem; }
+    QAction* importStudentMenuItem() const { return m_importItem; }
+    QAction* exportDatabaseItem() const { return m_exportItem; }
+    QAction* showDatabasePathItem() const { return m_showPathItem; }
+    QAction* showDatabaseInFileManagerItem() const { return m_revealItem; }
+    QAction* clearDataItem() const { return m_clearDataItem; }
+    QAction* resetHubItem() const { return m_resetHubItem; }
+    QAction* quitItem() const { return m_quitItem; }
+    QAction* preferencesItem() const { return m_preferencesItem; }
+    QAction* selectDateRangeItem() const { return m_dateRangeItem; }
+    QAction* aboutItem() const { return m_aboutItem; }
+    // The maker's web pages, in the Help menu's order: home, fitness equipment, curriculum,
+    // PE, new products, software help.
+    QList<QAction*> webPageItems() const { return m_webPageItems; }
+    QMenu* fileMenu() const { return m_fileMenu; }
 
     static QStringList tabTitles();
 
@@ -53,9 +69,16 @@ signals:
     void openDatabaseRequested();
     void newDatabaseRequested();
     void printRequested();
+    void importClassListRequested();
+    // The File menu is about to open; its items are validated.
+    void fileMenuAboutToShow();
+    void exportDatabaseRequested();
 
 private:
     void buildFileMenu();
+    void buildEditMenu();
+    void buildReportsMenu();
+    void buildHelpMenu();
     void onTabSelected(int index);
 
     TabGuard* m_guard = nullptr;
@@ -68,4 +91,16 @@ private:
     QAction* m_openItem = nullptr;
     QAction* m_newItem = nullptr;
     QAction* m_printItem = nullptr;
+    QAction* m_importItem = nullptr;
+    QAction* m_exportItem = nullptr;
+    QAction* m_showPathItem = nullptr;
+    QAction* m_revealItem = nullptr;
+    QAction* m_clearDataItem = nullptr;
+    QAction* m_resetHubItem = nullptr;
+    QAction* m_quitItem = nullptr;
+    QAction* m_preferencesItem = nullptr;
+    QAction* m_dateRangeItem = nullptr;
+    QAction* m_aboutItem = nullptr;
+    QList<QAction*> m_webPageItems;
+    QMenu* m_fileMenu = nullptr;
 };

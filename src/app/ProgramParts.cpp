@@ -11,6 +11,8 @@ ShellParts ProgramParts::parts()
     p.upload = &upload;
     p.reports = &reports;
     p.dateRange = &dateRange;
+    p.classSetup = &classSetup;
+    p.pedometerSetup = &pedometerSetup;
     return p;
 }
 
@@ -21,4 +23,5 @@ void ProgramParts::attach(AppDelegate& appDelegate)
     upload.setAppDelegate(&appDelegate);
     reports.setAppDelegate(&appDelegate);
     dateRange.setAppDelegate(&appDelegate);
+    classSetup.setWindow(appDelegate.window());
 }

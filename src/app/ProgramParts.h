@@ -3,6 +3,8 @@
 #include "DateRangeDialogLink.h"
 #include "GatewayHubLink.h"
 #include "ReportsTabLink.h"
+#include "ManageClassesLink.h"
+#include "ManagePedometerLink.h"
 #include "RostersTreeLink.h"
 #include "ShellParts.h"
 #include "UploadDataLink.h"
@@ -23,4 +25,6 @@ public:
     UploadDataLink upload;
     ReportsTabLink reports;
     DateRangeDialogLink dateRange;
+    ManageClassesLink classSetup{tree.controller()};
+    ManagePedometerLink pedometerSetup;
 };

@@ -117,3 +117,34 @@ void RostersTreeLink::updateReportsWithViewReported(bool viewReported)
     if (m_appDelegate)
         m_appDelegate->parts().reports->updateReportsWithViewReported(viewReported);
 }
+
+// The "Class Setup" tab follows every selection, on whichever tab it happens.
+void RostersTreeLink::instructorSelectedInOutline()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().classSetup->instructorSelectedInOutline();
+}
+
+void RostersTreeLink::gradeSelectedInOutline()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().classSetup->gradeSelectedInOutline();
+}
+
+void RostersTreeLink::peClassSelectedInOutline()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().classSetup->peClassSelectedInOutline();
+}
+
+void RostersTreeLink::rosterSelectedInOutline(const RosterPtr& roster)
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().classSetup->rosterSelectedInOutline(roster);
+}
+
+void RostersTreeLink::selectionClearedInOutline()
+{
+    if (m_appDelegate)
+        m_appDelegate->parts().classSetup->selectionClearedInOutline();
+}

@@ -44,6 +44,11 @@ public:
     void clearWorkoutsRecordedTextField() override;
     void updateWorkoutsRecordedAddingCount(qint64 count) override;
     void updateReportsWithViewReported(bool viewReported) override;
+    void instructorSelectedInOutline() override;
+    void gradeSelectedInOutline() override;
+    void peClassSelectedInOutline() override;
+    void rosterSelectedInOutline(const RosterPtr& roster) override;
+    void selectionClearedInOutline() override;
 
 private:
     AppDelegate* m_appDelegate = nullptr;

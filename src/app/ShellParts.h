@@ -1,5 +1,6 @@
 #pragma once
 
+#include "ClassSetupTabLink.h"
 #include "ClassTreeLink.h"
 #include "DateRangeLink.h"
 #include "HubLink.h"
@@ -18,4 +19,5 @@ struct ShellParts {
     UploadTabLink* upload = nullptr;
     PedometerSetupLink* pedometerSetup = nullptr;
     ClassTreeLink* tree = nullptr;
+    ClassSetupTabLink* classSetup = nullptr;
 };

@@ -1,11 +1,14 @@
 #include "UploadDataLink.h"
 
+#include "AboutWindowController.h"
+
 #include "AppDelegate.h"
 #include "ClassTreeLink.h"
 #include "GatewayManager.h"
 #include "MainWindowView.h"
 #include "ReaderCollectionView.h"
 #include "Strings.h"
+#include "ZentoUsbManager.h"
 
 #include <QLabel>
 #include <QMainWindow>
@@ -54,6 +57,14 @@ void UploadDataLink::forgetLastShouldSelectClass()
         m_appDelegate->parts().tree->forgetLastShouldSelectClass();
 }
 
+void UploadDataLink::showDistressPedometerWarning(const KYTSensorConnectionPtr& connection)
+{
+    if (m_appDelegate)
+        m_appDelegate->showDistressPedometerWarning(connection);
+    else
+        UploadHost::showDistressPedometerWarning(connection);
+}
+
 QWidget* UploadDataLink::window() const
 {
     return m_appDelegate ? m_appDelegate->window() : nullptr;
@@ -84,7 +95,10 @@ void UploadDataLink::showReaderAndHubCounts(qint64 readers, qint64 hubs)
     ensureStatusFields();
     if (!m_countsField)
         return;
-    QString text = Strings::localized(QStringLiteral("UPLOAD_READER_COUNT")).arg(readers);
+    const bool simulatedReader = ZentoUsbManager::shared().isSimulated();
+    QString text = Strings::localized(simulatedReader ? QStringLiteral("UPLOAD_READER_COUNT_SIMULATED")
+                                                      : QStringLiteral("UPLOAD_READER_COUNT"))
+                       .arg(readers);
     if (m_hubCountVisible) {
         // A teacher must never take the simulator's workouts for a real hub's.
         const bool simulated = GatewayManager::sharedManager().hubBackendKind() == QLatin1String("simulated");
@@ -109,4 +123,10 @@ void UploadDataLink::setupTabBecameReady(const QString& label)
     m_appDelegate->setIsHubActive(m_status.isHubActive() ? 1 : 0);
     if (MainWindowView* windowView = m_appDelegate->windowView())
         windowView->setTabLabel(AppDelegate::PedometerSetupTab, label);
+}
+
+void UploadDataLink::updateQuenzoHubTextString()
+{
+    if (m_appDelegate)
+        m_appDelegate->aboutWindowController().updateQuenzoHubTextString();
 }

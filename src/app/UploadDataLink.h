@@ -35,6 +35,7 @@ public:
     }
     qint64 totalWorkoutsRecorded() const override { return m_status.totalWorkoutsRecorded(); }
     bool hasBadPedometerReads() const override { return m_status.badPedometerReads().has_value(); }
+    void databaseChanged() override { m_uploadDataView.databaseChanged(); }
 
     // UploadHost
     DataModel* dataModel() const override;
@@ -46,6 +47,8 @@ public:
     void setupTabBecameReady(const QString& label) override;
     QWidget* window() const override;
     void selectClass(const PeClassPtr& peClass) override;
+    void showDistressPedometerWarning(const KYTSensorConnectionPtr& connection) override;
+    void updateQuenzoHubTextString() override;
 
 private:
     void ensureStatusFields();

@@ -21,4 +21,6 @@ public:
     virtual void updateWorkoutsRecordedAddingCount(qint64 count) { (void)count; }
     virtual qint64 totalWorkoutsRecorded() const { return 0; }
     virtual bool hasBadPedometerReads() const { return false; }
+    // Another database file was opened, or the open one is about to close.
+    virtual void databaseChanged() {}
 };

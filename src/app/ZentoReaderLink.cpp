@@ -13,8 +13,8 @@ void ZentoReaderLink::addConnectionObserver(std::function<void(const QString&, i
         this, [block](const ReaderPtr& reader, ZentoUsbReaderState state) {
             if (!block)
                 return;
-            const QString name =
-                QStringLiteral("<Reader: 0x%1>").arg(quintptr(reader.get()), 0, 16);
+            // The device path tells the teacher (and the log reader) which reader it was.
+            const QString name = reader ? QString::fromLocal8Bit(reader->devicePath()) : QString();
             block(name, int(state));
         });
 }

@@ -1,6 +1,6 @@
 #include "ConversionFileOperations.h"
 
-#include "StandardPlaces.h"
+#include "DatabaseFileAccess.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -140,18 +140,7 @@ bool ConversionFileOperations::remove(const QString& path, QString* error)
 
 QString ConversionFileOperations::makePrivateFolder(QString* error)
 {
-    const QString parent = StandardPlaces::temporary();
-    if (!QDir().mkpath(parent)) {
-        setError(error, QStringLiteral("Cannot make the temporary folder %1").arg(parent));
-        return {};
-    }
-    QByteArray pattern = QFile::encodeName(QDir(parent).filePath(QStringLiteral("VarnixConversion-XXXXXX")));
-    // mkdtemp makes the folder with mode 0700, whatever the umask.
-    if (!::mkdtemp(pattern.data())) {
-        setError(error, QStringLiteral("Cannot make a private folder in %1: %2").arg(parent, lastSystemError()));
-        return {};
-    }
-    return QFile::decodeName(pattern);
+    return DatabaseFileAccess::makePrivateFolder(error);
 }
 
 bool ConversionFileOperations::removeFolder(const QString& path, QString* error)

@@ -14,8 +14,9 @@ public:
     // Renames within one file system, so the target appears whole or not at all.
     virtual bool move(const QString& from, const QString& to, QString* error);
     virtual bool remove(const QString& path, QString* error);
-    // A new folder that only the user can enter (mode 0700) in the temporary folder; empty when
-    // it cannot be made.
+    // A new folder that only the user can enter (mode 0700) in the temporary folder, or in the
+    // system's own when that one cannot be used; empty (the folders tried named in `error`) when
+    // none can be made.
     virtual QString makePrivateFolder(QString* error);
     // Removes the folder and everything in it.
     virtual bool removeFolder(const QString& path, QString* error);

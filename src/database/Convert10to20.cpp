@@ -176,6 +176,18 @@ bool Convert10to20::convertDb(DatabaseConnection& db, const QString& instructorN
     return true;
 }
 
+QStringList Convert10to20::notCarriedOver() const
+{
+    QStringList left;
+    if (m_classesSkipped > 0)
+        left << QStringLiteral("%1 class(es) of the first format whose grade was not found").arg(m_classesSkipped);
+    if (m_studentsSkipped > 0)
+        left << QStringLiteral("%1 student(s) of the first format whose grade or class was not found").arg(m_studentsSkipped);
+    if (m_workoutsSkipped > 0)
+        left << QStringLiteral("%1 reading(s) of the first format whose grade, class or student was not found").arg(m_workoutsSkipped);
+    return left;
+}
+
 void Convert10to20::makeNewTables(DatabaseConnection& db)
 {
     for (const char* table : {"PeClass", "Student", "Workout", "Instructor", "Grade", "Parameters"})

@@ -73,6 +73,7 @@ public:
     bool convertDatabase(const QString& path) override;
     qint32 getStartingVersionNumber() const override { return 10; }
     qint32 getEndingVersionNumber() const override { return 20; }
+    QStringList notCarriedOver() const override;
 
     bool convertDb(DatabaseConnection& db, const QString& instructorName, const QString& institution,
                    const QString& instructorNumber);

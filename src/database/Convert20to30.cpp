@@ -11,6 +11,8 @@
 
 #include <QFileInfo>
 
+#include <cmath>
+
 #include <sqlite3.h>
 
 namespace {
@@ -55,9 +57,11 @@ std::optional<qint64> pedometerNumber(const QVariant& value)
     bool ok = false;
     qint64 number = 0;
     if (value.typeId() == QMetaType::Double) {
+        // Only a finite whole number inside the 64-bit range can be converted at all.
         const double real = value.toDouble();
-        ok = real == double(qint64(real));
-        number = qint64(real);
+        ok = std::isfinite(real) && real >= -9223372036854775808.0 && real < 9223372036854775808.0
+            && std::trunc(real) == real;
+        number = ok ? qint64(real) : 0;
     } else {
         number = value.toString().trimmed().toLongLong(&ok);
     }
@@ -125,6 +129,11 @@ bool Convert20to30::convertDatabase(const QString& path)
         // The workouts are looked up per student; without an index that is a scan per student.
         ConversionSql::run(oldDb, QStringLiteral("CREATE INDEX IF NOT EXISTS ConversionWorkoutStudentIndex ON "
                                                  "Workout(StudentId)"));
+        // Workouts are copied student by student, so those of no copied student are counted
+        // as the difference.
+        ResultSetPtr workouts = ConversionSql::query(oldDb, QStringLiteral("SELECT COUNT(*) FROM Workout"));
+        m_run.workoutsInOldFile = workouts->next() ? workouts->longForColumnIndex(0) : 0;
+        workouts.reset();
         transferInstructors(oldDb, newDb);
         transferGrades(oldDb, newDb);
         transferClasses(oldDb, newDb);
@@ -352,6 +361,24 @@ void Convert20to30::removeDuplicatePedometers(DatabaseConnection& newDb)
     m_run.pedometersCleared = newDb.changes();
 }
 
+QStringList Convert20to30::notCarriedOver() const
+{
+    QStringList left;
+    if (m_run.gradesSkipped > 0)
+        left << QStringLiteral("%1 grade(s) whose instructor was not found").arg(m_run.gradesSkipped);
+    if (m_run.classesSkipped > 0)
+        left << QStringLiteral("%1 class(es) whose grade was not found").arg(m_run.classesSkipped);
+    if (m_run.studentsSkipped > 0)
+        left << QStringLiteral("%1 student(s) without a class").arg(m_run.studentsSkipped);
+    if (m_run.studentsWithoutClass > 0)
+        left << QStringLiteral("%1 student(s) of a class that was not carried over, kept but not shown in any class")
+                    .arg(m_run.studentsWithoutClass);
+    const qint64 workoutsLeft = m_run.workoutsInOldFile - m_run.workoutsCopied;
+    if (workoutsLeft > 0)
+        left << QStringLiteral("%1 workout(s) whose student was not found or not carried over").arg(workoutsLeft);
+    return left;
+}
+
 void Convert20to30::logSummary() const
 {
     SystemLog::write(QStringLiteral("Varnix: Convert20to30: copied %1 instructors, %2 grades, %3 classes, %4 "
@@ -360,7 +387,8 @@ void Convert20to30::logSummary() const
                                     "kept with no class because their class was not found; %10 read times "
                                     "rewritten as yyyy-MM-dd HH:mm:ss and %11 kept as they were because they "
                                     "could not be read; %12 roster entries lost a pedometer number shared in "
-                                    "their class")
+                                    "their class; %13 workouts whose student was not found or not copied were "
+                                    "left out")
                          .arg(m_run.instructorsCopied)
                          .arg(m_run.gradesCopied)
                          .arg(m_run.classesCopied)
@@ -372,5 +400,6 @@ void Convert20to30::logSummary() const
                          .arg(m_run.studentsWithoutClass)
                          .arg(m_run.readTimesRewritten)
                          .arg(m_run.readTimesUnreadable)
-                         .arg(m_run.pedometersCleared));
+                         .arg(m_run.pedometersCleared)
+                         .arg(m_run.workoutsInOldFile - m_run.workoutsCopied));
 }

@@ -19,6 +19,7 @@ public:
     bool convertDatabase(const QString& path) override;
     qint32 getStartingVersionNumber() const override { return 20; }
     qint32 getEndingVersionNumber() const override { return 30; }
+    QStringList notCarriedOver() const override;
 
 private:
     void transferInstructors(DatabaseConnection& oldDb, DatabaseConnection& newDb);
@@ -43,6 +44,7 @@ private:
         int classesCopied = 0;
         int studentsCopied = 0;
         int workoutsCopied = 0;
+        qint64 workoutsInOldFile = 0;
         int gradesSkipped = 0;
         int classesSkipped = 0;
         int studentsSkipped = 0;

@@ -7,12 +7,16 @@
 #include "ConversionSql.h"
 #include "DBContext.h"
 #include "DatabaseConnection.h"
+#include "DatabaseFileAccess.h"
+#include "DatabaseFileLock.h"
 #include "SystemLog.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
 #include <sqlite3.h>
+#include <unistd.h>
 
 namespace {
 
@@ -136,6 +140,9 @@ ConvertDatabase::~ConvertDatabase() = default;
 ConversionResult ConvertDatabase::convertDb(const QString& path)
 {
     ConversionFileOperations& files = ConversionFileOperations::shared();
+    m_lastReason.clear();
+    m_notCarriedOver.clear();
+    m_backupPath.clear();
     if (!files.exists(path))
         return ConversionResult::NoFile;
 
@@ -145,40 +152,59 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
     if (context.dbQueue() && sameFile(context.databasePath(), path))
         context.closeDatabase();
 
-    // Read-write without creating, though nothing of the conversion writes to the file it
-    // converts: only a connection that may write takes away, when it closes, the -wal and -shm
-    // files that reading a file in write-ahead-log mode makes beside it.
-    DatabaseConnection source(path);
-    if (!source.openWithFlags(SQLITE_OPEN_READWRITE)) {
-        log(QStringLiteral("Varnix: Conversion failed: %1 cannot be opened: %2").arg(path, source.lastErrorMessage()));
-        return ConversionResult::CouldNotOpen;
-    }
-    // Reading would roll a left-over journal into the file, or leave out what only the
-    // write-ahead log holds; either way the file is not taken as it lies.
-    for (const char* suffix : {"-journal", "-wal"}) {
-        const QString journal = path + QLatin1String(suffix);
-        if (files.exists(journal)) {
-            log(QStringLiteral("Varnix: Conversion failed: %1 lies beside the database; the file is left as it is")
-                    .arg(journal));
-            return ConversionResult::Failed;
-        }
-    }
+    const auto refuse = [&](ConversionResult result, const QString& reason) {
+        m_lastReason = reason;
+        log(QStringLiteral("Varnix: Conversion failed: %1 is left as it is: %2").arg(path, reason));
+        return result;
+    };
+    QString reason = DatabaseFileAccess::refusalReason(path);
+    if (!reason.isEmpty())
+        return refuse(ConversionResult::CouldNotOpen, reason);
+    // The converted file takes the old one's place, so both the file and its folder must be writable.
+    const QFileDevice::Permissions permissions = QFileInfo(path).permissions();
+    const QFileDevice::Permissions anyWrite = QFileDevice::WriteOwner | QFileDevice::WriteGroup | QFileDevice::WriteOther;
+    if (!(permissions & anyWrite) || !(permissions & QFileDevice::WriteUser))
+        return refuse(ConversionResult::CouldNotOpen, QStringLiteral("the file is write-protected"));
+    const QString folderOfFile = QFileInfo(path).absolutePath();
+    if (::access(QFile::encodeName(folderOfFile).constData(), W_OK | X_OK) != 0)
+        return refuse(ConversionResult::CouldNotOpen, QStringLiteral("the folder %1 cannot be written").arg(folderOfFile));
+
+    // From the copy until the file is renamed away no other program may write it; the lock
+    // also refuses a file that another program is using now.
+    DatabaseFileLock lock(path);
+    if (!lock.isLocked())
+        return refuse(ConversionResult::CouldNotOpen, lock.reason());
 
     QString error;
     const QString folderPath = files.makePrivateFolder(&error);
     if (folderPath.isEmpty()) {
         log(QStringLiteral("Varnix: Conversion failed: %1").arg(error));
+        m_lastReason = error;
         return ConversionResult::Failed;
     }
     PrivateFolder folder(folderPath);
 
     try {
-        const QString workPath = DatabaseConversion::getTemporaryFilename(folder.path());
-        if (!copyDatabase(source, workPath, &error)) {
+        // The file is taken as it lies, journal and log included, and recovered in the private
+        // folder: nothing of the conversion writes to the file it converts or beside it.
+        const QString recovered = DatabaseFileAccess::recoveredCopy(path, folder.path(), lock.descriptor(), &error);
+        if (recovered.isEmpty()) {
+            m_lastReason = error;
             log(QStringLiteral("Varnix: Conversion failed: Unable to copy %1: %2").arg(path, error));
             return ConversionResult::Failed;
         }
-        source.close();
+        const QString workPath = DatabaseConversion::getTemporaryFilename(folder.path());
+        {
+            DatabaseConnection source(recovered);
+            if (!source.openWithFlags(SQLITE_OPEN_READONLY) || !copyDatabase(source, workPath, &error)) {
+                if (error.isEmpty())
+                    error = source.lastErrorMessage();
+                m_lastReason = error;
+                log(QStringLiteral("Varnix: Conversion failed: Unable to copy %1: %2").arg(path, error));
+                return ConversionResult::Failed;
+            }
+        }
+        removeQuietly(recovered);
 
         // The version is read from the copy, so that the steps see the file the version came from.
         qint32 version = -1;
@@ -199,6 +225,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
                 continue;
             if (!step->convertDatabase(workPath))
                 return ConversionResult::Failed;
+            m_notCarriedOver << step->notCarriedOver();
             version = step->getEndingVersionNumber();
         }
         if (version >= finalVersion) {
@@ -208,7 +235,10 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
                 queue->close();
             }
         }
-        return replaceSource(path, workPath, finalVersion);
+        const ConversionResult result = replaceSource(path, workPath, finalVersion);
+        if (result != ConversionResult::Converted)
+            m_notCarriedOver.clear();
+        return result;
     } catch (const std::exception& exception) {
         log(QStringLiteral("Varnix: Conversion failed: %1").arg(ConversionSql::reason(exception)));
         return ConversionResult::Failed;
@@ -222,8 +252,9 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
 
     // The converted file is first placed beside the source, on the same file system, so the
     // last step is a rename that either happens whole or not at all.
-    const QString sibling = DatabaseConversion::getUnusedFilename(path + QStringLiteral(".converting"),
-                                                                  QStringLiteral("tmp"));
+    // A short name of its own, so a source name near the file system's limit still leaves room.
+    const QString sibling = DatabaseConversion::getUnusedFilename(
+        QFileInfo(path).dir().filePath(QStringLiteral(".VarnixConverting")), QStringLiteral("tmp"));
     if (!files.copy(workPath, sibling, &error)) {
         log(QStringLiteral("Varnix: Conversion failed: Unable to copy the converted database beside %1: %2")
                 .arg(path, error));
@@ -240,13 +271,42 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
     }
 
     const QString backupPath = DatabaseConversion::getUnusedFilename(path, QStringLiteral("backup"));
+    // The backup keeps the file's journal or log beside it under the backup's name, so the backup
+    // opens as the file lay, and nothing is left to be played into the converted file.
+    QStringList companions;
+    for (const QString& suffix : DatabaseFileAccess::companionSuffixes()) {
+        if (files.exists(path + suffix))
+            companions << suffix;
+    }
+    const auto restoreCompanions = [&](const QStringList& moved) {
+        for (const QString& suffix : moved) {
+            QString restoreError;
+            if (!files.move(backupPath + suffix, path + suffix, &restoreError))
+                log(QStringLiteral("Varnix: Conversion failed: %1 could not be put back: %2").arg(path + suffix, restoreError));
+        }
+    };
     if (!files.move(path, backupPath, &error)) {
         log(QStringLiteral("Varnix: Conversion failed: Unable to move %1 to %2: %3").arg(path, backupPath, error));
         removeQuietly(sibling);
         return ConversionResult::Failed;
     }
+    QStringList moved;
+    for (const QString& suffix : std::as_const(companions)) {
+        if (!files.move(path + suffix, backupPath + suffix, &error)) {
+            log(QStringLiteral("Varnix: Conversion failed: Unable to move %1 to %2: %3").arg(path + suffix, backupPath + suffix, error));
+            restoreCompanions(moved);
+            QString restoreError;
+            if (!files.move(backupPath, path, &restoreError))
+                log(QStringLiteral("Varnix: Conversion failed: the database could not be put back; the file as it was "
+                                   "is at %1 (%2)").arg(backupPath, restoreError));
+            removeQuietly(sibling);
+            return ConversionResult::Failed;
+        }
+        moved << suffix;
+    }
     if (!files.move(sibling, path, &error)) {
         log(QStringLiteral("Varnix: Conversion failed: Unable to put the converted database at %1: %2").arg(path, error));
+        restoreCompanions(moved);
         QString restoreError;
         if (!files.move(backupPath, path, &restoreError)) {
             log(QStringLiteral("Varnix: Conversion failed: the database could not be put back; the file as it was "
@@ -256,10 +316,12 @@ ConversionResult ConvertDatabase::replaceSource(const QString& path, const QStri
         removeQuietly(sibling);
         return ConversionResult::Failed;
     }
+    m_backupPath = backupPath;
+    if (!m_notCarriedOver.isEmpty())
+        log(QStringLiteral("Varnix: Conversion of %1 left out: %2; the backup %3 keeps them")
+                .arg(path, m_notCarriedOver.join(QStringLiteral(", ")), backupPath));
     log(QStringLiteral("Varnix: Converted %1 to version %2; the file as it was is kept at %3")
-            .arg(path)
-            .arg(finalVersion)
-            .arg(backupPath));
+            .arg(path, QString::number(finalVersion), backupPath));
     return ConversionResult::Converted;
 }
 

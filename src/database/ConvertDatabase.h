@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QtGlobal>
 
 #include <memory>
@@ -19,9 +20,11 @@ enum class ConversionResult : quint32 {
 };
 
 // Converts a database file of an older format to the current one through the chain of
-// conversion steps. The work is done on a private copy; the file at the path is replaced only
-// when every step and the final check succeeded, and the file as it was stays beside it as
-// "<name>N.backup". Any failure leaves the file exactly as it was.
+// conversion steps. The work is done on a private copy, recovered there from the file's journal
+// or log; the file at the path is replaced only when every step and the final check succeeded,
+// and the file as it lay stays beside it as "<name>N.backup", with its journal or log beside
+// that. Any failure leaves the file exactly as it was. The file is locked against other
+// programs from the copy until it is renamed away.
 class ConvertDatabase {
 public:
     ConvertDatabase();
@@ -30,6 +33,13 @@ public:
     ConvertDatabase& operator=(const ConvertDatabase&) = delete;
 
     ConversionResult convertDb(const QString& path);
+
+    // Why the last conversion refused the file or failed, when it knows; empty otherwise.
+    QString lastFailureReason() const { return m_lastReason; }
+    // After a successful conversion: what the steps did not carry over (one phrase per kind)
+    // and where the file as it was is kept.
+    QStringList notCarriedOver() const { return m_notCarriedOver; }
+    QString backupPath() const { return m_backupPath; }
 
     const std::vector<std::unique_ptr<DatabaseConversion>>& converters() const { return m_converters; }
 
@@ -44,4 +54,7 @@ private:
     ConversionResult replaceSource(const QString& path, const QString& workPath, qint32 finalVersion);
 
     std::vector<std::unique_ptr<DatabaseConversion>> m_converters;
+    QString m_lastReason;
+    QStringList m_notCarriedOver;
+    QString m_backupPath;
 };

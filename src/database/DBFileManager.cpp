@@ -3,6 +3,7 @@
 #include "AlertPresenter.h"
 #include "DatabaseBackend.h"
 #include "DatabaseFileDelegate.h"
+#include "FileManagement.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
@@ -44,18 +45,48 @@ QString DBFileManager::bookmarkKey()
     return QStringLiteral("databaseBookmark");
 }
 
+QString DBFileManager::databaseDialogFolder()
+{
+    const QString open = DatabaseBackend::shared().databasePath();
+    if (!open.isEmpty()) {
+        const QFileInfo file(open);
+        if (file.absoluteDir().exists())
+            return file.absolutePath();
+    }
+    return FileManagement::documentDirectoryPath();
+}
+
+QString DBFileManager::databaseFileTypeName()
+{
+    return Strings::localized(QStringLiteral("DATABASE_FILE_TYPE"));
+}
+
 void DBFileManager::createNewDatabaseFileDialogInWindow(QWidget* window)
 {
     SavePanel panel;
     panel.title = Strings::localized(QStringLiteral("CREATE_NEW_DATABASE"));
     panel.prompt = panel.title;
     panel.requiredSuffix = QStringLiteral("db");
+    panel.directory = databaseDialogFolder();
+    panel.fileTypeName = databaseFileTypeName();
     const auto chosen = AlertPresenter::shared().runSavePanel(panel);
     if (!chosen || chosen->isEmpty())
         return;
     QString path = QFileInfo(*chosen).absoluteFilePath();
     if (QFileInfo(path).suffix().compare(QStringLiteral("db"), Qt::CaseInsensitive) != 0)
         path += QStringLiteral(".db");
+    const QString name = QFileInfo(path).fileName();
+    const qsizetype nameBytes = name.toUtf8().size();
+    if (nameBytes > maxDatabaseNameBytes) {
+        Alert alert;
+        alert.style = AlertStyle::Warning;
+        alert.messageText = Strings::localized(QStringLiteral("DATABASE_NAME_TOO_LONG_TITLE"));
+        alert.informativeText = Strings::localized(QStringLiteral("DATABASE_NAME_TOO_LONG_MSG"))
+                                    .arg(QString::number(maxDatabaseNameBytes), name, QString::number(nameBytes));
+        alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
+        AlertPresenter::shared().runModal(alert);
+        return;
+    }
 
     auto* delegate = DatabaseFileDelegate::current();
     // The open file's tables are about to be dropped: nothing may keep showing or editing it.
@@ -100,10 +131,12 @@ void DBFileManager::presentNewVersionWarningWithCallback(const Callback& callbac
         callback(response);
 }
 
-void DBFileManager::presentCouldntConvertMessage()
+void DBFileManager::presentCouldntConvertMessage(const QString& reason)
 {
-    AlertPresenter::shared().runModal(databaseAlert(
-        AlertStyle::Informational, "DATABASE_CONVERSION_NO_CONVERT", nullptr, {"OK_BUTTON_TITLE"}));
+    Alert alert = databaseAlert(AlertStyle::Informational, "DATABASE_CONVERSION_NO_CONVERT", nullptr, {"OK_BUTTON_TITLE"});
+    if (!reason.isEmpty())
+        alert.informativeText = QStringLiteral("Reason: %1.").arg(reason);
+    AlertPresenter::shared().runModal(alert);
 }
 
 void DBFileManager::presentCouldntCreateAlertDialogInWindow(QWidget* window, const QString& path)

@@ -21,7 +21,8 @@ public:
     static void presentNoDbLoadedAlertDialogInWindow(QWidget* window);
     static void presentOldVersionWarningWithCallback(const Callback& callback);
     static void presentNewVersionWarningWithCallback(const Callback& callback);
-    static void presentCouldntConvertMessage();
+    // The reason, when given, is shown below the message.
+    static void presentCouldntConvertMessage(const QString& reason = QString());
     // No database could be made at `path`; answered like the no-database alert.
     static void presentCouldntCreateAlertDialogInWindow(QWidget* window, const QString& path);
 
@@ -34,4 +35,13 @@ public:
     static QUrl databaseFilePathFromBookmark(const QByteArray& data);
 
     static QString bookmarkKey();
+
+    // Where the open and save panels for database files start: the open database's folder, or
+    // Documents while none is open.
+    static QString databaseDialogFolder();
+    // The name of the file type in those panels' filter.
+    static QString databaseFileTypeName();
+    // SQLite keeps a journal beside the file under its name plus "-journal", and a file name
+    // may be 255 bytes long: a database name, with its ".db", may be this long at most.
+    static constexpr int maxDatabaseNameBytes = 247;
 };

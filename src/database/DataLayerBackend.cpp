@@ -5,6 +5,8 @@
 #include "DataModel.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
+#include "DatabaseFileAccess.h"
+#include "SystemLog.h"
 
 DataLayerBackend::DataLayerBackend() : m_dataModel(std::make_unique<DataModel>()) {}
 
@@ -17,6 +19,11 @@ int DataLayerBackend::openModelDatabaseFile(const QString& path)
     if (result == DatabaseOpenCurrentVersion)
         m_dataModel = std::move(fresh);
     return result;
+}
+
+QString DataLayerBackend::lastOpenFailureReason() const
+{
+    return DBContext::shared().lastOpenFailureReason();
 }
 
 void DataLayerBackend::closeDatabase()
@@ -36,6 +43,12 @@ bool DataLayerBackend::createEmptyDatabaseWithFile(const QString& path)
 
 bool DataLayerBackend::recreateTablesInFile(const QString& path)
 {
+    // The same names as a new file: one whose journal could not be written is not made.
+    const QString refusal = DatabaseFileAccess::nameRefusalReason(path);
+    if (!refusal.isEmpty()) {
+        SystemLog::write(QStringLiteral("Varnix: No database is made at %1: %2").arg(path, refusal));
+        return false;
+    }
     DatabaseConnection db(path);
     if (!db.open())
         return false;
@@ -48,5 +61,13 @@ bool DataLayerBackend::recreateTablesInFile(const QString& path)
 int DataLayerBackend::convertDb(const QString& path)
 {
     ConvertDatabase converter;
-    return int(converter.convertDb(path));
+    const ConversionResult result = converter.convertDb(path);
+    m_conversionFailureReason = result == ConversionResult::Converted ? QString() : converter.lastFailureReason();
+    m_conversionNotice.clear();
+    if (result == ConversionResult::Converted && !converter.notCarriedOver().isEmpty()) {
+        m_conversionNotice = QStringLiteral("Some rows of the old database were not carried over into the converted "
+                                            "one: %1.\n\nThe backup %2 keeps them as they were.")
+                                 .arg(converter.notCarriedOver().join(QStringLiteral("; ")), converter.backupPath());
+    }
+    return int(result);
 }

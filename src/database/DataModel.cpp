@@ -112,6 +112,28 @@ bool DataModel::hasWorkoutLike(const RosterPtr& roster, const PedometerData& dat
     return found;
 }
 
+bool DataModel::latestWorkoutIsLike(const RosterPtr& roster, const PedometerData& data) const
+{
+    const DatabaseQueuePtr queue = currentDBQueue();
+    if (!roster || !queue)
+        return false;
+    const QList<qint64> reading = Workout::storedValues(data);
+    bool like = false;
+    queue->inDatabase([&](DatabaseConnection& db) {
+        ResultSetPtr rs = db.executeQuery(QStringLiteral(
+            "SELECT Steps, ActiveTime, MVPA, MVPA60, MVPA80, MVPA90, MVPA100, MVPA110, MVPA120, MVPA130, "
+            "MVPA140, MVPA150, MVPA160 FROM Workout WHERE RosterId = ? ORDER BY ReadTime DESC, rowid DESC LIMIT 1"),
+            {roster->rosterId()});
+        if (!rs || !rs->next())
+            return;
+        QList<qint64> stored;
+        for (int column = 0; column < reading.size(); ++column)
+            stored.append(rs->longForColumnIndex(column));
+        like = stored == reading;
+    });
+    return like;
+}
+
 void DataModel::loadInstructors()
 {
     m_instructorBackingStore = Instructor::getAllInstructorsInDatabase(currentDBQueue());

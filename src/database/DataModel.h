@@ -51,6 +51,10 @@ public:
     // Whether the entry already has a stored workout with the reading's values and read time
     // (a reading delivered twice).
     bool hasWorkoutLike(const RosterPtr& roster, const PedometerData& data) const;
+    // Whether the entry's latest stored workout (by read time) holds the reading's steps,
+    // activity time, MVPA and MVPA bands as they would be stored, whatever its read time: a
+    // pedometer that was not cleared brings the same values again on every later reading.
+    bool latestWorkoutIsLike(const RosterPtr& roster, const PedometerData& data) const;
 
     // ---- Instructors (loaded on first use) ----
     int countOfInstructors();

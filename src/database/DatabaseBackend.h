@@ -14,6 +14,8 @@ public:
     // The open result of a fresh data model for the file: -1 not a database, 1 opened at the
     // current version, 2 older, 3 newer. Only on 1 does the fresh model replace the open one.
     virtual int openModelDatabaseFile(const QString& path) = 0;
+    // Why the last open gave -1, in words for the user; empty when it is not known.
+    virtual QString lastOpenFailureReason() const { return {}; }
     virtual void closeDatabase() = 0;
     // The file opened last with result 1 and not closed since; empty when none is open.
     virtual QString databasePath() const = 0;
@@ -25,6 +27,11 @@ public:
     virtual bool recreateTablesInFile(const QString& path) = 0;
     // Converts an older file in place: 0 converted, 1 not openable, 2 missing, 3 failed.
     virtual int convertDb(const QString& path) = 0;
+    // Why the last conversion did not succeed, in words for the user; empty when not known.
+    virtual QString lastConversionFailureReason() const { return {}; }
+    // After a successful conversion that left rows out: what and how many, and that the backup
+    // keeps them; empty when everything came across.
+    virtual QString lastConversionNotice() const { return {}; }
 
     // The facade of the open database, for the parts that read and write it; nothing when the
     // backend has none.

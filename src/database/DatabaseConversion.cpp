@@ -71,7 +71,7 @@ QString DatabaseConversion::getUnusedFilename(const QString& base, const QString
     if (!files.exists(base))
         return base;
     for (int n = 1;; ++n) {
-        const QString candidate = QStringLiteral("%1%2.%3").arg(base).arg(n).arg(extension);
+        const QString candidate = QStringLiteral("%1%2.%3").arg(base, QString::number(n), extension);
         if (!files.exists(candidate))
             return candidate;
     }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QUuid>
 #include <QtGlobal>
 
@@ -27,6 +28,10 @@ public:
     virtual bool convertDatabase(const QString& path) = 0;
     virtual qint32 getStartingVersionNumber() const = 0;
     virtual qint32 getEndingVersionNumber() const = 0;
+    // What the last run did not carry over into the new file (or carried over where no view
+    // shows it), one phrase per kind with its count, e.g. "2 workouts whose student was not
+    // found"; empty when everything came across.
+    virtual QStringList notCarriedOver() const { return {}; }
 
     // A free path "Varnix<UUID>" in the folder (the temporary folder when none is given).
     static QString getTemporaryFilename();

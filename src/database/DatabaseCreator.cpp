@@ -2,6 +2,8 @@
 
 #include "DBContext.h"
 #include "DatabaseConnection.h"
+#include "DatabaseFileAccess.h"
+#include "SystemLog.h"
 
 #include <utility>
 
@@ -53,8 +55,12 @@ const std::pair<QString, QString> defaultReportTexts[] = {
 
 bool DatabaseCreator::createEmptyDatabaseWithFile(const QString& path)
 {
-    if (path.isEmpty())
+    // A name SQLite can make but whose journal could never be written beside it is refused.
+    const QString refusal = DatabaseFileAccess::nameRefusalReason(path);
+    if (!refusal.isEmpty()) {
+        SystemLog::write(QStringLiteral("Varnix: No database is made at %1: %2").arg(path, refusal));
         return false;
+    }
     DatabaseConnection db(path);
     if (!db.open())
         return false;

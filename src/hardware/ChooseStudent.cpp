@@ -306,11 +306,13 @@ void ChooseStudent::OKPressed()
     const PedometerPtr pedometer = Pedometer::getWithPedometerNumber(m_pedometerNumber);
 
     const RosterPtr roster = rosterForChoice(peClass);
+    // A pedometer that was not cleared brings its last reading again; it is stored once.
+    const bool storedAlready = roster && m_dataModel && m_dataModel->latestWorkoutIsLike(roster, m_pedometerData);
     const WorkoutPtr workout =
-        roster && m_dataModel
+        roster && m_dataModel && !storedAlready
             ? m_dataModel->newWorkoutForRoster(roster, qint32(m_spm), m_pedometerData, m_pedometerNumber)
             : nullptr;
-    if (!workout) {
+    if (!workout && !storedAlready) {
         VarnixLogger::common().localLog(
             QStringLiteral("Varnix: The workout of pedometer %1 could not be stored").arg(m_pedometerNumber),
             QStringLiteral("-[ChooseStudent OKPressed:]"));
@@ -339,16 +341,20 @@ void ChooseStudent::OKPressed()
         alert.style = AlertStyle::Informational;
         alert.messageText = Strings::localized(QStringLiteral("ZENTO_PEDOMETER_KEPT_TITLE"));
         alert.informativeText = Strings::localized(QStringLiteral("ZENTO_PEDOMETER_KEPT_INFO"))
-                                    .arg(m_pedometerNumber)
-                                    .arg(holder->student() ? holder->student()->fullName() : QString());
+                                    .arg(QString::number(m_pedometerNumber),
+                                         holder->student() ? holder->student()->fullName() : QString());
         alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
         AlertPresenter::shared().beginSheet(alert, [](int) {});
     }
     if (m_selectClass)
         m_selectClass(roster->peClass());
     // The delegate forgets this dialog here; nothing of it may be used afterwards.
-    if (m_delegate)
+    if (!m_delegate)
+        return;
+    if (workout)
         m_delegate->addWorkout(workout);
+    else
+        m_delegate->readingAlreadyStored(roster);
 }
 
 void ChooseStudent::CancelPressed()

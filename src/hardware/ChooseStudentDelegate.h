@@ -10,4 +10,6 @@ public:
     virtual void addWorkout(const WorkoutPtr& workout) = 0;
     // The user confirmed that the reading is to be discarded.
     virtual void saveCancelled() = 0;
+    // The chosen student's latest workout already holds this reading, so nothing was stored.
+    virtual void readingAlreadyStored(const RosterPtr& roster) = 0;
 };

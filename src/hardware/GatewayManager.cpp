@@ -219,13 +219,13 @@ void GatewayManager::zoppStateChanged(const ZoppPtr& zopp, qint64 state)
 {
     if (!zopp)
         return;
-    SystemLog::write(QStringLiteral("FW: %1 N: %2 S: %3").arg(zopp->debugDescription(), zopp->name()).arg(state));
+    SystemLog::write(QStringLiteral("FW: %1 N: %2 S: %3").arg(zopp->debugDescription(), zopp->name(), QString::number(state)));
     SystemLog::write(QStringLiteral("FW: VN: %1 V: %2").arg(zopp->vendorName(), zopp->firmwareVersion()));
     SystemLog::write(QStringLiteral("FW: OM: %1 APR: %2").arg(zopp->operatingMode()).arg(zopp->totalANTPacketsReceived()));
     SystemLog::write(QStringLiteral("FW: C: %1 H: %2").arg(uint(zopp->connectionInfo())).arg(zopp->hardwareType()));
 
     if (isZoppFirmwareGreaterOrEqual(zopp, kVersionedFirmware)) {
-        SystemLog::write(QStringLiteral("name %1 - FirmwareGreaterOrEqual = %2").arg(zopp->vendorName()).arg(1));
+        SystemLog::write(QStringLiteral("name %1 - FirmwareGreaterOrEqual = 1").arg(zopp->vendorName()));
         switch (state) {
         case KYTZoppStateConnected: {
             const QString vendor = zopp->vendorName();
@@ -307,9 +307,8 @@ void GatewayManager::addNewZoppToManager(const ZoppPtr& zopp)
     if (!hasTwoRadiosAndChannels(zopp)) {
         localLog(QStringLiteral("ZOPP(%1) refused: it reports %2 radios and %3 RF channel values, "
                                 "two of each are needed")
-                     .arg(zopp->name())
-                     .arg(zopp->radios().size())
-                     .arg(zopp->antChanArr().size()));
+                     .arg(zopp->name(), QString::number(zopp->radios().size()),
+                          QString::number(zopp->antChanArr().size())));
         return;
     }
     if (!m_allZopps.contains(zopp))
@@ -376,8 +375,8 @@ bool GatewayManager::isZoppFirmwareGreaterOrEqual(const ZoppPtr& zopp, const QSt
     if (!zopp || zopp->firmwareVersion() == kNoVersion)
         return false;
     SystemLog::write(QStringLiteral("zopp.firmwareVersion %1 Vs %2 = %3")
-                         .arg(zopp->firmwareVersion(), kMinimumFirmware)
-                         .arg(zopp->firmwareVersion() == kMinimumFirmware ? 1 : 0));
+                         .arg(zopp->firmwareVersion(), kMinimumFirmware,
+                              zopp->firmwareVersion() == kMinimumFirmware ? QStringLiteral("1") : QStringLiteral("0")));
     return compareVersions(zopp->firmwareVersion(), version) >= 0;
 }
 

@@ -152,7 +152,7 @@ void GatewayManager::badReading(const VelkoDevicePtr& record, BadKind kind,
     }
     ++*count;
     if (!list->contains(record) && *count == 4) {
-        localLog(line.arg(connection->deviceIDString()).arg(userId));
+        localLog(line.arg(connection->deviceIDString(), QString::number(userId)));
         list->append(record);
         sendReReadRequestToConnection(connection);
         ++*total;
@@ -169,7 +169,7 @@ void GatewayManager::dataNotReady(const VelkoDevicePtr& record,
 {
     ++record->noDataReadyCount;
     if (!m_badDataVelkoArray.contains(record) && record->noDataReadyCount == 4) {
-        localLog(QStringLiteral("^^^^^^ DATA IS Not ready: %1 - %2").arg(connection->deviceIDString()).arg(userId));
+        localLog(QStringLiteral("^^^^^^ DATA IS Not ready: %1 - %2").arg(connection->deviceIDString(), QString::number(userId)));
         m_badDataVelkoArray.append(record);
         sendReReadRequestToConnection(connection);
         return;

@@ -38,6 +38,10 @@ ReaderView::ReaderView(HardwareStatus& status, ReaderPtr reader, QObject* parent
 {
     if (m_reader)
         m_reader->setDelegate(this);
+    connect(m_model, &WorkoutTableModel::studentChanged, this,
+            [this](const WorkoutEntryPtr& entry, const RosterPtr& previous) {
+                workoutReassigned(previous, entry && entry->workout() ? entry->workout()->roster() : nullptr);
+            });
 }
 
 ReaderView::~ReaderView()
@@ -292,11 +296,22 @@ void ReaderView::sensorDataReceived(const KYTPedometerConnectionPtr& connection,
     if (connection->isBusy())
         return;
 
+    bool givenToAnother = false;
     for (const WorkoutEntryPtr& entry : m_workouts) {
-        if (entry->workout() && entry->workout()->pedometerId() == userId) {
+        if (!entry->workout() || entry->workout()->pedometerId() != userId)
+            continue;
+        if (entry->workout()->roster() == velkoReader->roster()) {
             velkoReader->roster()->setWorkoutRecorded(Recorded);
             removeBadworkoutForRoster(velkoReader->roster());
+        } else {
+            givenToAnother = true;
         }
+    }
+    // The pedometer's reading of this visit was given to another student: it is that
+    // student's, and is not stored again for this one.
+    if (givenToAnother && velkoReader->roster()->workoutRecorded() != Recorded) {
+        velkoReader->stopAndFlush();
+        return;
     }
     handleVersion2DataFromVelko(velkoReader, data, rssi);
 }
@@ -439,6 +454,72 @@ void ReaderView::addWorkout(const WorkoutPtr& workout)
     m_status.updateWorkoutsRecordedAddingCount(1);
 }
 
+bool ReaderView::hasListedWorkout(const RosterPtr& roster) const
+{
+    return std::any_of(m_workouts.cbegin(), m_workouts.cend(), [&](const WorkoutEntryPtr& entry) {
+        return entry->workout() && entry->workout()->roster() == roster;
+    });
+}
+
+void ReaderView::showAsRecorded(const RosterPtr& roster)
+{
+    if (!roster)
+        return;
+    roster->setWorkoutRecorded(Recorded);
+    removeBadworkoutForRoster(roster);
+    updateRosterView();
+}
+
+bool ReaderView::repeatsAStoredReading(const RosterPtr& roster, const PedometerData& data, qint64 pedometerNumber)
+{
+    if (!roster)
+        return false;
+    const QList<qint64> values = Workout::storedValues(data);
+    for (const WorkoutEntryPtr& entry : std::as_const(m_workouts)) {
+        const WorkoutPtr workout = entry->workout();
+        if (!workout || workout->pedometerId() != pedometerNumber || workout->storedValues() != values)
+            continue;
+        if (workout->roster() == roster || hasListedWorkout(roster)) {
+            showAsRecorded(roster);
+        } else {
+            // Given to another student on this visit: this one has no workout of it.
+            roster->setWorkoutRecorded(NotRead);
+            updateRosterView();
+        }
+        return true;
+    }
+    DataModel* dataModel = m_status.host().dataModel();
+    if (!dataModel || !dataModel->latestWorkoutIsLike(roster, data))
+        return false;
+    showAsRecorded(roster);
+    return true;
+}
+
+void ReaderView::workoutReassigned(const RosterPtr& from, const RosterPtr& to)
+{
+    if (from == to)
+        return;
+    if (from && !hasListedWorkout(from))
+        from->setWorkoutRecorded(NotRead);
+    if (to) {
+        to->setWorkoutRecorded(Recorded);
+        removeBadworkoutForRoster(to);
+    }
+    updateRosterView();
+}
+
+void ReaderView::databaseChanged()
+{
+    m_zento.databaseChanged();
+    if (m_velkoReaders) {
+        for (const VelkoReaderPtr& velkoReader : std::as_const(*m_velkoReaders)) {
+            if (velkoReader->roster() && velkoReader->roster()->workoutRecorded() == Reading)
+                velkoReader->roster()->setWorkoutRecorded(NotRead);
+        }
+    }
+    clearData();
+}
+
 void ReaderView::updateBadReadList(const RosterPtr& roster)
 {
     if (!roster)
@@ -476,16 +557,36 @@ void ReaderView::deleteRows(const QList<int>& rows)
             chosen << entry;
     }
     int failed = 0;
+    QList<WorkoutPtr> deleted;
     for (const WorkoutEntryPtr& entry : chosen) {
         // The row goes only when the workout is gone from the database too.
-        if (entry->workout() && entry->workout()->remove())
+        if (entry->workout() && entry->workout()->remove()) {
             m_workouts.removeOne(entry);
-        else
+            deleted << entry->workout();
+        } else {
             ++failed;
+        }
     }
     if (m_workoutTable)
         m_workoutTable->clearSelection();
     reloadTable();
+    for (const WorkoutPtr& workout : std::as_const(deleted)) {
+        // The student can be read again on this visit, by the hub as by a USB reader.
+        const RosterPtr roster = workout->roster();
+        if (roster && !hasListedWorkout(roster) && roster->workoutRecorded() == Recorded)
+            roster->setWorkoutRecorded(NotRead);
+        if (m_velkoReaders) {
+            const QList<VelkoReaderPtr> readers = *m_velkoReaders;
+            for (const VelkoReaderPtr& velkoReader : readers) {
+                if (velkoReader->userID() == workout->pedometerId())
+                    dropReader(velkoReader);
+            }
+        }
+    }
+    if (!deleted.isEmpty()) {
+        const qint64 uncounted = std::min<qint64>(deleted.size(), m_status.totalWorkoutsRecorded());
+        m_status.updateWorkoutsRecordedAddingCount(-uncounted);
+    }
     if (failed > 0) {
         Alert alert;
         alert.style = AlertStyle::Warning;

@@ -69,8 +69,21 @@ public:
     void updateBadReadList(const RosterPtr& roster);
     void addWorkout(const WorkoutPtr& workout);
     void deletePressed() override;
-    // Deletes the workouts shown at those rows; a row whose delete failed stays.
+    // Deletes the workouts shown at those rows; a row whose delete failed stays. A student left
+    // without a workout of this visit is not read any more, one fewer is counted, and the
+    // pedometer may be read again.
     void deleteRows(const QList<int>& rows);
+    // A listed workout was given to another student of its class.
+    void workoutReassigned(const RosterPtr& from, const RosterPtr& to);
+    // The open file changed: nothing of the old one stays listed, counted or marked.
+    void databaseChanged();
+
+    // Whether a reading for the entry is one that is stored already: the entry's latest stored
+    // workout holds its values, or a workout of this visit from that pedometer does (also when
+    // it was given to another student since). The entry then shows what it has.
+    bool repeatsAStoredReading(const RosterPtr& roster, const PedometerData& data, qint64 pedometerNumber);
+    // The entry's reading is in the file: it shows as recorded and is no longer a bad read.
+    void showAsRecorded(const RosterPtr& roster);
 
     // The sensor-data callback: one passed-on reading of a pedometer connection.
     void sensorDataReceived(const KYTPedometerConnectionPtr& connection,
@@ -113,6 +126,7 @@ private:
     void storeFailed(const RosterPtr& roster, const VelkoReaderPtr& reader);
     bool isAlreadyStored(const RosterPtr& roster, const PedometerData& data) const;
     void setDelegateOfAttachedReaders(ReaderDelegate* delegate);
+    bool hasListedWorkout(const RosterPtr& roster) const;
 
     HardwareStatus& m_status;
     ReaderPtr m_reader;

@@ -113,6 +113,18 @@ void UploadDataView::selectedClassChanged()
     view()->clearReaderData();
 }
 
+void UploadDataView::databaseChanged()
+{
+    if (m_view) {
+        for (ReaderView* readerView : m_view->readerViews())
+            readerView->databaseChanged();
+        if (m_visible)
+            m_view->setClassList(getClassList());
+    }
+    m_status.clearWorkoutsRecordedTextField();
+    m_status.updatePedometerBadReadList(std::nullopt);
+}
+
 QList<PeClassPtr> UploadDataView::getClassList() const
 {
     QList<PeClassPtr> classes;

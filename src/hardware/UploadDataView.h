@@ -34,6 +34,9 @@ public:
     void showChooseClassAlert(bool show);
     bool isChooseClassAlertShown() const;
     void checkForPedonumbersInClass();
+    // Another database file was opened or the open one closed: the reading views, the count
+    // and the bad-read list forget the old file, and the class list is the new file's.
+    void databaseChanged();
 
     bool showedPedoError() const { return m_showedPedoError; }
     void setShowedPedoError(bool shown) { m_showedPedoError = shown; }

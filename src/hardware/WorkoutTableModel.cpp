@@ -1,6 +1,7 @@
 #include "WorkoutTableModel.h"
 
 #include "AppManager.h"
+#include "DisplayText.h"
 #include "Roster.h"
 #include "Student.h"
 #include "Strings.h"
@@ -97,7 +98,11 @@ QVariant WorkoutTableModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    if (role == Qt::DisplayRole || role == Qt::EditRole)
+    if (role == Qt::DisplayRole) {
+        const QVariant value = objectValue(index.column(), index.row());
+        return value.typeId() == QMetaType::QString ? QVariant(DisplayText::cut(value.toString())) : value;
+    }
+    if (role == Qt::EditRole)
         return objectValue(index.column(), index.row());
     if (role == StudentNamesRole && index.column() == StudentColumn)
         return m_shown.at(index.row())->studentNames();
@@ -112,13 +117,17 @@ bool WorkoutTableModel::setData(const QModelIndex& index, const QVariant& value,
         || index.column() != StudentColumn)
         return false;
     const WorkoutEntryPtr entry = m_shown.at(index.row());
+    const RosterPtr previous = entry->workout() ? entry->workout()->roster() : nullptr;
     bool moved = false;
     if (role == StudentIndexRole)
         moved = entry->changeToStudentAtIndex(value.toInt());
     else if (role == Qt::EditRole)
         moved = entry->changeToStudentWithName(value.toString());
-    if (moved)
+    if (moved) {
         emit dataChanged(index, index, {Qt::DisplayRole, Qt::EditRole});
+        if (entry->workout() && entry->workout()->roster() != previous)
+            emit studentChanged(entry, previous);
+    }
     return moved;
 }
 

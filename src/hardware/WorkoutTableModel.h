@@ -45,6 +45,10 @@ public:
     // "m:ss" below an hour, else "h:mm:ss".
     static QString timeText(double seconds);
 
+signals:
+    // The row's workout was given to another student; `previous` had it until now.
+    void studentChanged(const WorkoutEntryPtr& entry, const RosterPtr& previous);
+
 private:
     QList<WorkoutEntryPtr> m_shown;
 };

@@ -9,14 +9,28 @@ std::unique_ptr<ZentoReaderSimulation> ZentoReaderSimulation::fromEnvironment()
 {
     if (!qEnvironmentVariableIsSet(environmentVariable))
         return nullptr;
+    const QString value = qEnvironmentVariable(environmentVariable);
+    // An empty setting asks for nothing, so the real USB bus stays.
+    if (value.trimmed().isEmpty()) {
+        VarnixLogger::common().localLog(
+            QStringLiteral("Varnix: %1 is empty; the USB bus is used").arg(QLatin1String(environmentVariable)),
+            QStringLiteral("fromEnvironment"));
+        return nullptr;
+    }
     QList<qint64> pedometers;
-    const QStringList parts = qEnvironmentVariable(environmentVariable).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList parts = value.split(QLatin1Char(','));
     for (const QString& part : parts) {
         bool ok = false;
         const qint64 number = part.trimmed().toLongLong(&ok);
         // Six BCD digits is all a reader can report.
-        if (ok && number > 0 && number <= 999999)
+        if (ok && number > 0 && number <= 999999) {
             pedometers << number;
+        } else {
+            VarnixLogger::common().localLog(
+                QStringLiteral("Varnix: %1: \"%2\" is ignored: a pedometer number is a whole number from 1 to 999999")
+                    .arg(QLatin1String(environmentVariable), part.trimmed()),
+                QStringLiteral("fromEnvironment"));
+        }
     }
     VarnixLogger::common().localLog(
         QStringLiteral("Varnix: The Zento USB reader is simulated (%1)").arg(QLatin1String(environmentVariable)),

@@ -97,6 +97,15 @@ bool ZentoReadingController::receivedAllData(const PedometerData& data, Reader& 
         return true;
     }
 
+    if (m_view.repeatsAStoredReading(roster, data, data.userID())) {
+        // Its values are in the file already, so clearing the pedometer loses nothing.
+        reader.sendEndLink(clear);
+        VarnixLogger::common().localLog(
+            QStringLiteral("Varnix: Pedometer %1 sent a reading that is stored already").arg(data.userID()),
+            QStringLiteral("-[ReaderView receivedAllData:fromReader:]"));
+        return true;
+    }
+
     // Stored first, cleared after: a pedometer is cleared only once its workout is safe.
     DataModel* dataModel = m_view.status().host().dataModel();
     const WorkoutPtr workout =
@@ -179,4 +188,28 @@ void ZentoReadingController::addWorkout(const WorkoutPtr& workout)
 void ZentoReadingController::saveCancelled()
 {
     forgetDialog();
+}
+
+void ZentoReadingController::readingAlreadyStored(const RosterPtr& roster)
+{
+    m_view.showAsRecorded(roster);
+    forgetDialog();
+}
+
+void ZentoReadingController::databaseChanged()
+{
+    for (const ActiveRead& read : std::as_const(m_reads)) {
+        if (read.roster && read.roster->workoutRecorded() == RosterReading)
+            read.roster->setWorkoutRecorded(RosterNotRead);
+    }
+    stopReading();
+    if (m_dialog) {
+        // Its lists and its reading belong to the file that was closed; the pedometer kept its data.
+        VarnixLogger::common().localLog(
+            QStringLiteral("Varnix: The reading of pedometer %1 was not given to a student before the database changed")
+                .arg(m_dialog->pedometerNumber()),
+            QStringLiteral("ZentoReadingController::databaseChanged"));
+        m_dialog->close();
+        forgetDialog();
+    }
 }

@@ -43,6 +43,10 @@ public:
     // The choose-student dialog's ends.
     void addWorkout(const WorkoutPtr& workout) override;
     void saveCancelled() override;
+    void readingAlreadyStored(const RosterPtr& roster) override;
+    // The open file changed: a reading awaiting a student of the old file is dropped, and no
+    // read of the old file's entries is awaited any more.
+    void databaseChanged();
 
     ChooseStudent* dialog() const { return m_dialog.get(); }
     bool hasWarningTimer() const { return m_warningTimer != 0; }

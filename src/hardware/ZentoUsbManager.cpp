@@ -28,8 +28,10 @@ ZentoUsbManager& ZentoUsbManager::shared()
         return *g_installed;
     static const std::unique_ptr<ZentoReaderSimulation> simulation = ZentoReaderSimulation::fromEnvironment();
     static ZentoUsbManager manager(simulation ? simulation->takeBackend() : std::make_unique<HidapiBackend>());
-    if (simulation)
+    if (simulation) {
+        manager.setSimulated(true);
         simulation->start();
+    }
     return manager;
 }
 

@@ -42,6 +42,10 @@ public:
     // Tests install their own; nullptr returns to the program's.
     static void setShared(ZentoUsbManager* manager);
 
+    // The readers are the program's simulated one, not USB devices.
+    bool isSimulated() const { return m_simulated; }
+    void setSimulated(bool simulated) { m_simulated = simulated; }
+
     QList<ReaderPtr> devices() const { return m_devices; }
     void setDevices(const QList<ReaderPtr>& devices) { m_devices = devices; }
 
@@ -83,6 +87,7 @@ private:
     quint16 m_vendorId = zentoVendorId;
     quint16 m_productId = zentoProductId;
     bool m_monitoring = false;
+    bool m_simulated = false;
     Scheduler* m_scheduler = nullptr;
     TimerId m_enumerateTimer = 0;
     TimerId m_firstEnumeration = 0;

@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <memory>
 #include <optional>
 
 class QWidget;
@@ -22,6 +23,14 @@ struct Alert {
     QString messageText;
     QString informativeText;
     QStringList buttons; // first is the default (Return); empty means one "OK"
+    QString windowTitle; // empty keeps the platform's
+    // Long text shown read-only in a scrolling box under the message, unwrapped, at most as wide as the screen.
+    QString scrollingText;
+    // A check box under the text (the "do not show this again" kind); none while the text is
+    // empty. The box starts as *checkBoxState and leaves its state there when the alert closes.
+    QString checkBoxText;
+    std::shared_ptr<bool> checkBoxState;
+    bool selectableText = false; // the texts can be selected and copied
 };
 
 struct OpenPanel {
@@ -29,6 +38,7 @@ struct OpenPanel {
     QString message;
     QStringList allowedFileTypes; // suffixes without the dot; empty allows any
     QString directory;
+    QString fileTypeName; // shown before the suffixes in the filter, e.g. "Varnix database"
 };
 
 struct SavePanel {
@@ -38,6 +48,7 @@ struct SavePanel {
     QString directory;
     QString nameFieldValue;
     QString requiredSuffix; // "db" gives files ending in ".db"
+    QString fileTypeName; // shown before the suffix in the filter, e.g. "Varnix database"
 };
 
 // Every alert and file panel of the program goes through the one presenter, so tests can

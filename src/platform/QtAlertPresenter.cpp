@@ -1,14 +1,24 @@
 #include "QtAlertPresenter.h"
 
+#include "SaveFileDialog.h"
 #include "Scheduler.h"
 #include "Strings.h"
 
 #include <QAbstractButton>
+#include <QDialogButtonBox>
+#include <QGridLayout>
+#include <QGuiApplication>
+#include <QPlainTextEdit>
+#include <QTextCursor>
+#include <QScreen>
+#include <QScrollBar>
+#include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QPushButton>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -23,6 +33,22 @@ QMessageBox::Icon iconFor(AlertStyle style)
     return QMessageBox::NoIcon;
 }
 
+void addCheckBox(QMessageBox& box, const Alert& alert)
+{
+    if (alert.checkBoxText.isEmpty())
+        return;
+    auto* checkBox = new QCheckBox(alert.checkBoxText, &box);
+    checkBox->setChecked(alert.checkBoxState && *alert.checkBoxState);
+    box.setCheckBox(checkBox);
+}
+
+// The box's state goes back to the caller however the alert was closed.
+void keepCheckBoxState(const QMessageBox& box, const std::shared_ptr<bool>& state)
+{
+    if (state && box.checkBox())
+        *state = box.checkBox()->isChecked();
+}
+
 // Builds the box with its buttons in order; returns the buttons so an answer can be numbered.
 QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
 {
@@ -30,6 +56,12 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
     box.setTextFormat(Qt::PlainText);
     box.setText(alert.messageText);
     box.setInformativeText(alert.informativeText);
+    if (!alert.windowTitle.isEmpty())
+        box.setWindowTitle(alert.windowTitle);
+    if (!alert.scrollingText.isEmpty())
+        QtAlertPresenter::addScrollingText(box, alert.scrollingText);
+    if (alert.selectableText)
+        box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles << Strings::localized("OK_BUTTON_TITLE");
@@ -41,6 +73,7 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         buttons << button;
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    addCheckBox(box, alert);
     return buttons;
 }
 
@@ -52,6 +85,48 @@ int answerOf(const QList<QAbstractButton*>& buttons, QAbstractButton* clicked)
 
 } // namespace
 
+int QtAlertPresenter::scrollingTextWidth(const QString& text, const QFontMetrics& metrics,
+                                         int screenWidth)
+{
+    int widest = 0;
+    for (const QString& line : text.split(QLatin1Char('\n')))
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    // Room for the document margins, the frame and the vertical scroll bar beside the text.
+    const int width = widest + 8 + 2 * 4 + 2 * 2 + 16;
+    const int cap = std::max(200, screenWidth - 80);
+    return std::clamp(width, 200, cap);
+}
+
+void QtAlertPresenter::addScrollingText(QMessageBox& box, const QString& text)
+{
+    auto* view = new QPlainTextEdit(&box);
+    view->setObjectName(QStringLiteral("alertScrollingText"));
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFrameShape(QFrame::StyledPanel);
+    view->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    view->setPlainText(text);
+    // The list is read from its first line.
+    view->moveCursor(QTextCursor::Start);
+    const QScreen* screen = box.screen() ? box.screen() : QGuiApplication::primaryScreen();
+    const int screenWidth = screen ? screen->availableGeometry().width() : 1024;
+    view->setFixedSize(scrollingTextWidth(text, view->fontMetrics(), screenWidth), 150);
+    // The box keeps its buttons in the last row of its grid; the text goes above them.
+    auto* grid = qobject_cast<QGridLayout*>(box.layout());
+    if (!grid)
+        return;
+    auto* buttons = box.findChild<QDialogButtonBox*>();
+    const int row = grid->rowCount();
+    if (buttons) {
+        grid->removeWidget(buttons);
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+        grid->addWidget(buttons, row + 1, 0, 1, grid->columnCount());
+    } else {
+        grid->addWidget(view, row, 0, 1, grid->columnCount());
+    }
+}
+
 int QtAlertPresenter::runModal(const Alert& alert)
 {
     ModalScope hold(Scheduler::shared().gate());
@@ -59,6 +134,7 @@ int QtAlertPresenter::runModal(const Alert& alert)
     const auto buttons = fill(box, alert);
     box.setWindowModality(Qt::ApplicationModal);
     box.exec();
+    keepCheckBoxState(box, alert.checkBoxState);
     return answerOf(buttons, box.clickedButton());
 }
 
@@ -76,8 +152,9 @@ AlertPresenter::SheetId QtAlertPresenter::beginTrackedSheet(const Alert& alert,
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(parentWindow() ? Qt::WindowModal : Qt::NonModal);
     m_sheets.insert(id, box);
-    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done] {
+    QObject::connect(box, &QMessageBox::finished, box, [this, id, box, buttons, done, state = alert.checkBoxState] {
         m_sheets.remove(id);
+        keepCheckBoxState(*box, state);
         const QVariant forced = box->property("varnixResponse");
         if (done)
             done(forced.isValid() ? forced.toInt() : answerOf(buttons, box->clickedButton()));
@@ -113,8 +190,9 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
     QStringList patterns;
     for (const QString& type : panel.allowedFileTypes)
         patterns << QStringLiteral("*.%1").arg(type);
-    const QString filter = patterns.isEmpty() ? QString()
-                                              : QStringLiteral("(%1)").arg(patterns.join(' '));
+    const QString filter = patterns.isEmpty()
+        ? QString()
+        : QStringLiteral("%1 (%2)").arg(panel.fileTypeName, patterns.join(' ')).trimmed();
     const QString path = QFileDialog::getOpenFileName(parentWindow(), panel.title,
                                                       panel.directory, filter);
     if (path.isEmpty())
@@ -125,21 +203,20 @@ std::optional<QString> QtAlertPresenter::runOpenPanel(const OpenPanel& panel)
 std::optional<QString> QtAlertPresenter::runSavePanel(const SavePanel& panel)
 {
     ModalScope hold(Scheduler::shared().gate());
-    QFileDialog dialog(parentWindow(), panel.title, panel.directory);
-    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    SaveFileDialog dialog(parentWindow(), panel.title, panel.directory, panel.requiredSuffix);
     dialog.setLabelText(QFileDialog::Accept,
                         panel.prompt.isEmpty() ? Strings::localized("Save") : panel.prompt);
     if (!panel.requiredSuffix.isEmpty()) {
         dialog.setDefaultSuffix(panel.requiredSuffix);
-        dialog.setNameFilter(QStringLiteral("(*.%1)").arg(panel.requiredSuffix));
+        dialog.setNameFilter(
+            QStringLiteral("%1 (*.%2)").arg(panel.fileTypeName, panel.requiredSuffix).trimmed());
     }
     if (!panel.nameFieldValue.isEmpty())
         dialog.selectFile(panel.nameFieldValue);
-    if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())
+    if (dialog.exec() != QDialog::Accepted)
         return std::nullopt;
-    QString path = dialog.selectedFiles().first();
-    if (!panel.requiredSuffix.isEmpty()
-        && QFileInfo(path).suffix().compare(panel.requiredSuffix, Qt::CaseInsensitive) != 0)
-        path += '.' + panel.requiredSuffix;
+    const QString path = dialog.chosenPath();
+    if (path.isEmpty())
+        return std::nullopt;
     return path;
 }

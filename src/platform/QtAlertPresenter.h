@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QPointer>
 
+class QFontMetrics;
 class QMessageBox;
 
 class QtAlertPresenter final : public AlertPresenter {
@@ -18,6 +19,11 @@ public:
     bool isSheetOpen(SheetId id) const override;
     void setSheetInformativeText(SheetId id, const QString& text) override;
     void endSheet(SheetId id, int response) override;
+
+    // The width of an alert's scrolling text box: the widest line with room for the frame and
+    // scroll bar, never wider than the screen allows.
+    static int scrollingTextWidth(const QString& text, const QFontMetrics& metrics, int screenWidth);
+    static void addScrollingText(QMessageBox& box, const QString& text);
 
 private:
     SheetId m_nextSheet = 1;

@@ -2,6 +2,7 @@
 
 #include "PrintJob.h"
 
+#include <QCoreApplication>
 #include <QPainter>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
@@ -12,9 +13,25 @@ QtPrintService::~QtPrintService() = default;
 bool QtPrintService::print(PrintJob& job, QWidget* parent)
 {
     // The printer lives for the run, so the printer and paper picked last time are offered again.
-    if (!m_printer)
+    if (!m_printer) {
         m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        // The service outlives the application object; the printer must not.
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] { m_printer.reset(); });
+    }
     QPrinter& printer = *m_printer;
+    prepare(printer, job);
+
+    QPrintPreviewDialog dialog(&printer, parent);
+    dialog.setWindowTitle(job.title());
+    bool painted = true;
+    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                     [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
+    const bool accepted = dialog.exec() == QDialog::Accepted;
+    return accepted && painted;
+}
+
+void QtPrintService::prepare(QPrinter& printer, const PrintJob& job)
+{
     const PrintPageLayout layout = job.pageLayout();
     printer.setDocName(job.title());
     printer.setPrintRange(QPrinter::AllPages);
@@ -27,14 +44,6 @@ bool QtPrintService::print(PrintJob& job, QWidget* parent)
         printer.setFullPage(false);
         printer.setPageMargins(layout.margins, QPageLayout::Point);
     }
-
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(job.title());
-    bool painted = true;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
-    return accepted && painted;
 }
 
 bool QtPrintService::paintOnto(PrintJob& job, QPrinter& printer)

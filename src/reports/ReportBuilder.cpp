@@ -169,10 +169,16 @@ QString ReportBuilder::footerLine()
     return Strings::localized(QStringLiteral("Trademark_Copyright_Notice")).arg(getYear());
 }
 
+qint64 ReportBuilder::columnCount() const
+{
+    // A count set past the columns added would read beyond them.
+    return qBound<qint64>(0, m_config.columns(), m_config.columnIDs().size());
+}
+
 void ReportBuilder::layOut()
 {
     qint64 total = 0;
-    const qint64 columns = m_config.columns();
+    const qint64 columns = columnCount();
     for (qint64 position = 0; position < columns; ++position)
         total += m_config.columnWidthAt(position) + (position + 1 < columns ? kColumnGap : 0);
     m_pageHeight = 792;
@@ -216,7 +222,7 @@ void ReportBuilder::drawReportTitle()
 void ReportBuilder::drawColumnHeaders()
 {
     m_currentXPosition = marginForReport(m_reportType);
-    for (qint64 position = 0; position < m_config.columns(); ++position) {
+    for (qint64 position = 0; position < columnCount(); ++position) {
         m_canvas->drawText(stringForColumn(m_config.columnId(position)),
                            QPointF(m_currentXPosition, m_currentYPosition), ReportFont::ColumnHeader, kBlack);
         m_currentXPosition += int(m_config.columnWidthAt(position)) + kColumnGap;
@@ -244,7 +250,7 @@ void ReportBuilder::drawRows(const QString& member)
     const QString function = QStringLiteral("-[ReportBuilder %1]").arg(member);
     const bool hasTotals = m_reportType == ReportType::WeeklySummary || m_reportType == ReportType::MonthlySummary;
     const int margin = marginForReport(m_reportType);
-    const qint64 columns = m_config.columns();
+    const qint64 columns = columnCount();
     for (qsizetype row = 0; row < m_rows.size(); ++row) {
         const bool total = hasTotals
                            && m_rows.value(row, QStringLiteral("timeRange")).toString() == QLatin1String("Total");

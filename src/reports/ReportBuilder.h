@@ -58,6 +58,7 @@ public:
     static int getYear();
 
 private:
+    qint64 columnCount() const;
     void layOut();
     void drawReportTitle();
     void drawColumnHeaders();

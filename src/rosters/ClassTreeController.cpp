@@ -12,6 +12,7 @@
 #include "Roster.h"
 #include "RosterMove.h"
 #include "Scheduler.h"
+#include "SchemaLengths.h"
 #include "Strings.h"
 #include "Student.h"
 #include "TreeModelAccess.h"
@@ -296,24 +297,26 @@ RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<
         path << 0;
         m_tree.insertObject(makeNode(roster), path);
     }
+    // An import selects, refills the tab and sorts once, after its last row.
+    if (m_importing)
+        return roster;
     if (ColoredTreeNode* rosterItem = classItem ? m_tree.childWithObject(classItem, roster) : nullptr) {
         m_tree.setSelectionIndexPath(rosterItem->indexPath());
         revealSelection();
     }
     m_host->rosterSelectedInOutline(roster);
     outlineSelected(false);
-    // An import sorts once, after its last row.
-    if (!m_importing)
-        updateSort();
+    updateSort();
     return roster;
 }
 
-void ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>& rows)
+bool ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>& rows,
+                                                    StudentWrapper* failedRow)
 {
     const PeClassPtr peClass = CurrentlySelected::shared().peClass();
     if (!peClass || !m_dataModel) {
         log(QStringLiteral("ERROR: IMPORT STUDENTS CALLED WITH NO PE CLASS SELECTED"), __func__);
-        return;
+        return false;
     }
     ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
     // Every number the rows name is kept back, so an earlier row never takes a later row's.
@@ -322,14 +325,35 @@ void ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>&
         if (row.pedometerNumber() != 0)
             reserved.insert(row.pedometerNumber());
     }
+    QList<std::pair<StudentPtr, RosterPtr>> made;
+    bool complete = true;
     {
         const QScopedValueRollback<bool> importing(m_importing, true);
         for (const StudentWrapper& row : rows) {
             const StudentPtr student = m_dataModel->newStudentNamed(row.firstName(), row.lastName(),
                                                                    row.studentNumber(), row.gender());
-            const RosterPtr roster = addStudent(student, reserved);
-            if (roster && row.pedometerNumber() != 0)
-                updateStudent(roster, row.pedometerNumber());
+            const RosterPtr roster = student ? addStudent(student, reserved) : nullptr;
+            if (!roster) {
+                if (student)
+                    student->remove();
+                if (failedRow)
+                    *failedRow = row;
+                complete = false;
+                break;
+            }
+            made.append({student, roster});
+            if (row.pedometerNumber() != 0)
+                assignPedometer(roster, row.pedometerNumber());
+        }
+        // A half-done import is taken back whole: its students go from the file and their rows
+        // from the tree, as a delete would take them.
+        if (!complete) {
+            for (const auto& [student, roster] : made) {
+                ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr;
+                const ColoredTreeNode::Ptr held = m_tree.sharedNode(node);
+                if (student->remove() && held && m_tree.indexForNode(held.get()).isValid())
+                    m_tree.removeNode(held.get());
+            }
         }
     }
     updateSort();
@@ -337,6 +361,7 @@ void ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>&
         m_tree.setSelectionIndexPath(classItem->indexPath());
     outlineSelected(false);
     updatePeClassName(peClass->peClassName());
+    return complete;
 }
 
 // ---- Renaming -----------------------------------------------------------------------------
@@ -350,7 +375,7 @@ void ClassTreeController::updateInstructorName(const QString& name)
             __func__);
         return;
     }
-    instructor->setInstructorName(name);
+    instructor->setInstructorName(SchemaLengths::fit(name, SchemaLengths::instructorName));
     updateSort();
 }
 
@@ -363,7 +388,7 @@ void ClassTreeController::updateGradeName(const QString& name)
             __func__);
         return;
     }
-    grade->setGradeName(name);
+    grade->setGradeName(SchemaLengths::fit(name, SchemaLengths::gradeName));
     updateSort();
 }
 
@@ -376,7 +401,7 @@ void ClassTreeController::updatePeClassName(const QString& name)
             __func__);
         return;
     }
-    peClass->setPeClassName(name);
+    peClass->setPeClassName(SchemaLengths::fit(name, SchemaLengths::peClassName));
     updateSort();
 }
 
@@ -388,6 +413,11 @@ void ClassTreeController::updateStudent(const RosterPtr& roster, qint64 pedomete
             __func__);
         return;
     }
+    assignPedometer(roster, pedometerNumber);
+}
+
+void ClassTreeController::assignPedometer(const RosterPtr& roster, qint64 pedometerNumber)
+{
     const PeClassPtr peClass = roster->peClass();
     // Pedometers are unique within a class: a number another entry of the class holds stays there.
     if (peClass) {

@@ -54,7 +54,9 @@ public:
     void addNewGradeToCurrentInstructor();
     void addNewPeClassToCurrentGrade();
     RosterPtr addNewStudentToCurrentPeClassWithStudent(const StudentPtr& student);
-    void addStudentsToCurrentClass(const QList<StudentWrapper>& rows);
+    // False when a row could not be stored: the rows added before it are taken out again and
+    // `failedRow` (when given) gets the row.
+    bool addStudentsToCurrentClass(const QList<StudentWrapper>& rows, StudentWrapper* failedRow = nullptr);
     void updateInstructorName(const QString& name);
     void updateGradeName(const QString& name);
     void updatePeClassName(const QString& name);
@@ -116,6 +118,8 @@ signals:
 private:
     ColoredTreeNode::Ptr makeNode(const ModelObjectPtr& object);
     RosterPtr addStudent(const StudentPtr& student, const QSet<qint64>& reserved);
+    // Gives the entry the numbered pedometer unless another entry of its class holds it.
+    void assignPedometer(const RosterPtr& roster, qint64 pedometerNumber);
     void watchClass(const PeClassPtr& peClass);
     void watchClassesBelow(const ColoredTreeNode* node);
     void rosterAddedToClass(const PeClassPtr& peClass, const RosterPtr& roster);

@@ -1,5 +1,6 @@
 #include "OutlineViewController.h"
 
+#include "DisplayText.h"
 #include "PeClass.h"
 #include "SystemLog.h"
 #include "TreeModelAccess.h"
@@ -387,7 +388,7 @@ QVariant OutlineViewController::data(const QModelIndex& index, int role) const
         return {};
     switch (role) {
     case Qt::DisplayRole:
-        return node->representedObjectString();
+        return DisplayText::cut(node->representedObjectString());
     case Qt::ForegroundRole:
         return node->color().isValid() ? QVariant(QBrush(node->color())) : QVariant();
     default:

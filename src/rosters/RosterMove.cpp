@@ -100,11 +100,13 @@ void RosterMove::reportPedometerChange(const Result& result, const PeClassPtr& t
     alert.messageText = Strings::localized(QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_TITLE"));
     const QString key = result.newNumber != 0 ? QStringLiteral("TREE_MOVE_PEDOMETER_TAKEN_INFO")
                                               : QStringLiteral("TREE_MOVE_NO_PEDOMETER_INFO");
-    QString info = Strings::localized(key).arg(result.previousNumber).arg(
-        target ? target->peClassName() : QString(), TreeModelAccess::labelOf(result.entry));
-    if (result.newNumber != 0)
-        info = info.arg(result.newNumber);
-    alert.informativeText = info;
+    // One pass: the class and student names are never read as placeholders.
+    const QString previous = QString::number(result.previousNumber);
+    const QString className = target ? target->peClassName() : QString();
+    const QString student = TreeModelAccess::labelOf(result.entry);
+    alert.informativeText = result.newNumber != 0
+        ? Strings::localized(key).arg(previous, className, student, QString::number(result.newNumber))
+        : Strings::localized(key).arg(previous, className, student);
     alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
     AlertPresenter::shared().runModal(alert);
 }

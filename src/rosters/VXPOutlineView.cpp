@@ -150,6 +150,8 @@ void VXPOutlineView::mousePressEvent(QMouseEvent* event)
     const QModelIndex index = indexAt(pos);
     m_pressOnRow = event->button() == Qt::LeftButton && index.isValid()
         && pos.x() >= visualRect(index).left();
+    m_pressedIndex = event->button() == Qt::LeftButton ? QPersistentModelIndex(index) : QPersistentModelIndex();
+    m_pressOffset = index.isValid() ? pos - visualRect(index).topLeft() : QPoint();
     QTreeView::mousePressEvent(event);
 }
 
@@ -242,6 +244,23 @@ ColoredTreeNode* VXPOutlineView::proposedParentAt(const QPoint& pos) const
     return node;
 }
 
+ColoredTreeNode* VXPOutlineView::rowToDrag() const
+{
+    if (!m_controller)
+        return nullptr;
+    if (m_pressedIndex.isValid()) {
+        if (ColoredTreeNode* pressed = OutlineViewController::nodeForIndex(m_pressedIndex))
+            return pressed;
+    }
+    const QList<ColoredTreeNode*> selected = m_controller->treeController().selectedNodes();
+    return selected.isEmpty() ? nullptr : selected.first();
+}
+
+QPoint VXPOutlineView::dragHotSpot() const
+{
+    return m_pressedIndex.isValid() ? m_pressOffset : QPoint();
+}
+
 void VXPOutlineView::startDrag(Qt::DropActions)
 {
     // A press the upload guard refused must not drag the row that stayed selected.
@@ -249,19 +268,20 @@ void VXPOutlineView::startDrag(Qt::DropActions)
         return;
     OutlineViewController& tree = m_controller->treeController();
     QList<ColoredTreeNode::Ptr> items;
-    for (ColoredTreeNode* node : tree.selectedNodes())
-        items << tree.sharedNode(node);
-    if (items.isEmpty())
+    if (ColoredTreeNode* pressed = rowToDrag())
+        items << tree.sharedNode(pressed);
+    if (items.isEmpty() || !items.first())
         return;
     m_pressOnRow = false;
     OutlineViewDragController& drag = m_controller->dragController();
     auto* session = new QDrag(this);
     session->setMimeData(drag.draggingSessionWillBegin(items));
     // The dragged row goes with the pointer, as it looked where it was picked up.
-    const QRect shown = visualRect(tree.indexForNode(items.first().get())).intersected(viewport()->rect());
+    const QRect row = visualRect(tree.indexForNode(items.first().get()));
+    const QRect shown = row.intersected(viewport()->rect());
     if (!shown.isEmpty()) {
         session->setPixmap(viewport()->grab(shown));
-        session->setHotSpot(viewport()->mapFromGlobal(QCursor::pos()) - shown.topLeft());
+        session->setHotSpot(dragHotSpot() - (shown.topLeft() - row.topLeft()));
     }
     session->exec(Qt::MoveAction, Qt::MoveAction);
     if (m_controller)

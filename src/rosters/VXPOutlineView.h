@@ -29,6 +29,11 @@ public:
     ColoredTreeNode* proposedParentAt(const QPoint& pos) const;
     // The row the drag now over the view would be dropped into, outlined; invalid when none.
     QModelIndex dropTarget() const { return m_dropTarget; }
+    // The row a drag starting now picks up: the one the mouse was pressed on, else the first
+    // selected one.
+    ColoredTreeNode* rowToDrag() const;
+    // Where in that row the pointer took hold of it, so the row is drawn where it was picked up.
+    QPoint dragHotSpot() const;
 
 protected:
     void contextMenuEvent(QContextMenuEvent* event) override;
@@ -57,5 +62,9 @@ private:
     bool m_syncing = false;
     mutable bool m_pressRefused = false;
     bool m_pressOnRow = false;
+    // The press a drag starts from; Qt starts the drag only once the pointer moved on.
+    QPersistentModelIndex m_pressedIndex;
+    // Where in its row the press was; the row may have moved since (the press opened a class).
+    QPoint m_pressOffset;
     QPersistentModelIndex m_dropTarget;
 };

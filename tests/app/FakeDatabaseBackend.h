@@ -77,8 +77,13 @@ public:
         return result;
     }
 
+    QString lastConversionNotice() const override { return conversionNotice; }
+    QString lastConversionFailureReason() const override { return conversionFailureReason; }
+
     QStringList calls;
     bool failCreation = false;
+    QString conversionNotice;
+    QString conversionFailureReason;
 
 private:
     QString m_open;

@@ -57,6 +57,8 @@ struct RecordingParts {
             r->notifications.append({name, info});
         }
         void printAction() override { r->calls << "reports.printAction"; }
+        // The reports tab shows its first page.
+        int getSelectedReportsPage() const override { return 1; }
     } reports;
     struct Dates final : DateRangeLink {
         RecordingParts* r;

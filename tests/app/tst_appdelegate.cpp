@@ -279,10 +279,12 @@ void TestAppDelegate::convertedFileIsOpenedAgainAndLoaded()
 
     // The conversion fails first: logged, reported, nothing loaded.
     backend.scriptConversion(3);
+    backend.conversionFailureReason = QStringLiteral("it is in use by another program");
     env.alerts.answer(1000);
     delegate.validateVersionFromDatabasePath(path);
     QCOMPARE(messages(env.alerts),
              (QStringList{text("DATABASE_INVALID_DATABASE"), text("DATABASE_CONVERSION_NO_CONVERT")}));
+    QCOMPARE(env.alerts.shown[1].alert.informativeText, QStringLiteral("Reason: it is in use by another program."));
     QCOMPARE(env.alerts.shown[1].alert.style, AlertStyle::Informational);
     QCOMPARE(env.alerts.shown[1].alert.buttons, QStringList{text("OK_BUTTON_TITLE")});
     QVERIFY(env.hasConsoleLine(QStringLiteral("[AppDelegate::validateVersionFromDatabasePath]: We got a problem here fellas")));
@@ -299,6 +301,17 @@ void TestAppDelegate::convertedFileIsOpenedAgainAndLoaded()
     QCOMPARE(delegate.databaseMenuTitle(), QStringLiteral("Current Database: Old.db"));
     QCOMPARE(parts.only("tree.build").size(), 1);
     QCOMPARE(env.alerts.shown.size(), 1);
+
+    // A conversion that left rows out says so once the converted file is loaded.
+    QVERIFY(FakeDatabaseBackend::writeFile(path, "old"));
+    backend.closeDatabase();
+    backend.conversionNotice = QStringLiteral("Some rows were not carried over.");
+    env.alerts.shown.clear();
+    env.alerts.answer(1000);
+    delegate.validateVersionFromDatabasePath(path);
+    QCOMPARE(env.alerts.shown.size(), 2);
+    QCOMPARE(env.alerts.shown[1].alert.informativeText, backend.conversionNotice);
+    QCOMPARE(backend.databasePath(), path);
 }
 
 void TestAppDelegate::refusedFileLeavesTheOpenOne()

@@ -1,4 +1,7 @@
 #include "GatewayHubLink.h"
+#include "GatewayManager.h"
+#include "KYTHardwareConnector.h"
+#include "QuenzoHubUpdater.h"
 #include "TestEnvironment.h"
 
 #include <QtTest>
@@ -9,6 +12,7 @@ class GatewayHubLinkTest : public QObject {
 private slots:
     void settingsSheetIsTracked();
     void userClosingTheSheetDetachesIt();
+    void startUpInstallsTheHubFirmwareUpdater();
 };
 
 void GatewayHubLinkTest::settingsSheetIsTracked()
@@ -40,6 +44,22 @@ void GatewayHubLinkTest::userClosingTheSheetDetachesIt()
     QVERIFY(!link.isSettingsSheetAttached());
     link.endSettingsSheet(); // nothing left to end
     link.setSettingsSheetInformativeText("late");
+}
+
+void GatewayHubLinkTest::startUpInstallsTheHubFirmwareUpdater()
+{
+    TestEnvironment env;
+    GatewayManager::resetShared();
+    KYTHardwareConnector::resetShared();
+    {
+        GatewayHubLink link;
+        link.sharedManager();
+        QVERIFY(dynamic_cast<QuenzoHubUpdater*>(&GatewayManager::sharedManager().firmwareUpdater()));
+    }
+    // The link's updater goes with it; the manager falls back to its stand-in.
+    QVERIFY(!dynamic_cast<QuenzoHubUpdater*>(&GatewayManager::sharedManager().firmwareUpdater()));
+    GatewayManager::resetShared();
+    KYTHardwareConnector::resetShared();
 }
 
 QTEST_MAIN(GatewayHubLinkTest)

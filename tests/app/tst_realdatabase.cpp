@@ -127,7 +127,9 @@ void TestRealDatabase::fileThatIsNoDatabaseIsRefused()
     env.alerts.answer(1003);
     delegate.validateVersionFromDatabasePath(junk);
     QCOMPARE(env.alerts.shown.size(), 1);
-    QCOMPARE(env.alerts.shown.first().alert.informativeText, Strings::localized("DATABASE_INVALID_MSG"));
+    // The alert's own text, and why.
+    QCOMPARE(env.alerts.shown.first().alert.informativeText,
+             Strings::localized("DATABASE_INVALID_MSG") + QStringLiteral("\n\nReason: it is not a database."));
     QVERIFY(!DataModel::currentDBQueue());
     QCOMPARE(delegate.databaseMenuTitle(), QString());
 }

@@ -159,6 +159,30 @@ void UploadProgramTest::scenarioPedometersAreStoredForTheSelectedClass()
         // The hub line says the hub is simulated.
         QVERIFY2(shownTexts.filter(QStringLiteral("Hubs: 1 (simulated)")).size() == 1, qPrintable(shownTexts.join('|')));
 
+        // A simulated USB reader is marked as the hub is.
+        usb.setSimulated(true);
+        parts.upload.updateReadersAndHubCount();
+        const auto statusTexts = [&] {
+            QStringList texts;
+            for (QLabel* label : shell.window().statusBar()->findChildren<QLabel*>())
+                texts << label->text();
+            return texts;
+        };
+        QVERIFY2(statusTexts().filter(QStringLiteral("USB Readers: 0 (simulated)")).size() == 1,
+                 qPrintable(statusTexts().join('|')));
+
+        // Another file is opened: nothing of the old one stays listed, counted or green.
+        const QString other = QDir(env.documents()).filePath(QStringLiteral("Other.db"));
+        QVERIFY(makeDatabase(other));
+        shell.appDelegate().validateVersionFromDatabasePath(other);
+        env.scheduler.runDue();
+        QVERIFY(parts.upload.uploadDataView().hubReaderView()->workouts().isEmpty());
+        QVERIFY2(statusTexts().filter(QStringLiteral("3 of 3")).isEmpty(), qPrintable(statusTexts().join('|')));
+        for (const RosterPtr& roster : gym->enumeratorOfRosters())
+            QCOMPARE(roster->workoutRecorded(), int(RosterNotRead));
+        QCOMPARE(parts.upload.totalWorkoutsRecorded(), 0);
+        QVERIFY(!parts.upload.hasBadPedometerReads());
+
         shell.appDelegate().applicationWillTerminate();
     }
     qunsetenv(HubSimulation::kEnvironmentVariable);

@@ -3,6 +3,7 @@
 #include "Convert10to20.h"
 #include "ConvertDatabase.h"
 #include "DBContext.h"
+#include "DataLayerBackend.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 #include "SystemUserInfo.h"
@@ -167,6 +168,60 @@ private slots:
         QVERIFY2(summary.contains(QStringLiteral("3 read times rewritten")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("1 kept as they were")), qPrintable(summary));
         QVERIFY2(summary.contains(QStringLiteral("1 roster entries lost a pedometer")), qPrintable(summary));
+    }
+
+    void realPedometerNumbers_data()
+    {
+        QTest::addColumn<QString>("stored");
+        QTest::addColumn<QStringList>("pedometers");
+        QTest::newRow("whole real") << "5.0" << QStringList{QStringLiteral("5")};
+        QTest::newRow("fraction") << "5.5" << QStringList();
+        QTest::newRow("far beyond 64 bits") << "1e300" << QStringList();
+        QTest::newRow("far below 64 bits") << "-1e300" << QStringList();
+        QTest::newRow("just past 64 bits") << "9223372036854775808.0" << QStringList();
+        QTest::newRow("infinite") << "9e999" << QStringList();
+    }
+
+    void realPedometerNumbers()
+    {
+        QFETCH(QString, stored);
+        QFETCH(QStringList, pedometers);
+        writeDatabase(path(), {version20Schema, QStringLiteral(
+            "INSERT INTO Parameters VALUES ('Version', '20');"
+            "INSERT INTO Instructor VALUES (1, 'Pat Teacher', NULL, NULL); INSERT INTO Grade VALUES (1, '3rd', 1);"
+            "INSERT INTO PeClass VALUES (1, 'Room 1', 1, NULL); INSERT INTO Student VALUES (1, 1, 'Ann', 'Lee', %1, 1, 'S1');").arg(stored)});
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QCOMPARE(column(path(), QStringLiteral("SELECT PedNumber FROM Pedometer p JOIN Roster r USING (PedometerId)")), pedometers);
+        QCOMPARE(count(path(), QStringLiteral("SELECT COUNT(*) FROM Roster")), 1);
+    }
+
+    void rowsLeftOutAreCountedAndTold()
+    {
+        // Two workouts of a student that does not exist, on top of the orphan grade, the lost
+        // class and its student of the school.
+        writeDatabase(path(), {version20Schema, version20Rows, QStringLiteral(
+            "INSERT INTO Workout (StudentId, PedNumber, Steps) VALUES (99, 1, 1), (98, 1, 2);")});
+        DataLayerBackend backend;
+        QCOMPARE(backend.convertDb(path()), 0);
+        const QString notice = backend.lastConversionNotice();
+        for (const QString& part : {QStringLiteral("1 grade(s) whose instructor was not found"),
+                                    QStringLiteral("1 class(es) whose grade was not found"),
+                                    QStringLiteral("1 student(s) of a class that was not carried over"),
+                                    QStringLiteral("2 workout(s) whose student was not found"),
+                                    QStringLiteral("The backup %1 keeps them").arg(path() + QStringLiteral("1.backup"))})
+            QVERIFY2(notice.contains(part), qPrintable(notice));
+        QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("left out: ")).isEmpty());
+        QCOMPARE(count(path() + QStringLiteral("1.backup"), QStringLiteral("SELECT COUNT(*) FROM Workout WHERE StudentId IN (98, 99)")), 2);
+
+        // A file whose rows all fit says nothing.
+        writeDatabase(m_env->documents() + QStringLiteral("/Clean.db"), {version20Schema, QStringLiteral(
+            "INSERT INTO Parameters VALUES ('Version', '20'); INSERT INTO Instructor VALUES (1, 'Pat', NULL, NULL);"
+            "INSERT INTO Grade VALUES (1, '3rd', 1); INSERT INTO PeClass VALUES (1, 'Room 1', 1, NULL);"
+            "INSERT INTO Student VALUES (1, 1, 'Ann', 'Lee', 5, 1, 'S1');"
+            "INSERT INTO Workout (StudentId, PedNumber, Steps) VALUES (1, 5, 10);")});
+        QCOMPARE(backend.convertDb(m_env->documents() + QStringLiteral("/Clean.db")), 0);
+        QCOMPARE(backend.lastConversionNotice(), QString());
     }
 
     void backupTakesTheNextFreeNumber()

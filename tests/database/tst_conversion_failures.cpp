@@ -1,8 +1,12 @@
 #include "ConversionFixtures.h"
+#include "CrashedDatabaseFiles.h"
 
 #include "ConversionFileOperations.h"
 #include "ConvertDatabase.h"
 #include "DBContext.h"
+#include "DatabaseFileAccess.h"
+#include "LockingProgram.h"
+#include "StandardPlaces.h"
 #include "DatabaseCreator.h"
 #include "SystemUserInfo.h"
 #include "TestEnvironment.h"
@@ -383,28 +387,127 @@ private slots:
         verifyUntouched(original, {QStringLiteral("Varnix.db")});
     }
 
-    void leftOverJournalIsRefused_data()
+    void leftOverJournalIsPlayedIntoTheCopyOnly_data()
     {
         QTest::addColumn<QString>("suffix");
-        QTest::newRow("rollback journal") << QStringLiteral("-journal");
-        QTest::newRow("write-ahead log") << QStringLiteral("-wal");
+        QTest::addColumn<QString>("change");
+        QTest::addColumn<QString>("firstName"); // of student 1 in the converted file
+        // A crashed transaction is undone; a committed one that only the log holds is kept.
+        QTest::newRow("hot rollback journal") << QStringLiteral("-journal")
+            << QStringLiteral("UPDATE Student SET FirstName = 'Crashed';"
+                              "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 400) "
+                              "INSERT INTO Workout (StudentId, PedNumber, Steps) SELECT 1, 1, i FROM n;")
+            << QStringLiteral("Ann");
+        QTest::newRow("write-ahead log") << QStringLiteral("-wal")
+            << QStringLiteral("UPDATE Student SET FirstName = 'Logged' WHERE StudentId = 1;") << QStringLiteral("Logged");
     }
 
-    void leftOverJournalIsRefused()
+    void leftOverJournalIsPlayedIntoTheCopyOnly()
     {
         QFETCH(QString, suffix);
-        writeDatabase(path(), {version20Schema, version20Rows});
-        QFile journal(path() + suffix);
-        QVERIFY(journal.open(QIODevice::WriteOnly));
-        journal.write(QByteArray(4096, '\x5a'));
-        journal.close();
+        QFETCH(QString, change);
+        QFETCH(QString, firstName);
+        const QString schema = version20Schema + version20Rows;
+        QVERIFY(suffix == QLatin1String("-wal") ? CrashedDatabaseFiles::leaveWriteAheadLog(path(), schema, change)
+                                                : CrashedDatabaseFiles::leaveHotJournal(path(), schema, change));
         const QByteArray original = fileHash(path());
         const QByteArray journalHash = fileHash(path() + suffix);
 
         ConvertDatabase converter;
-        QCOMPARE(converter.convertDb(path()), ConversionResult::Failed);
-        verifyUntouched(original, {QStringLiteral("Varnix.db"), QStringLiteral("Varnix.db") + suffix});
-        QCOMPARE(fileHash(path() + suffix), journalHash);
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        // The backup is the file as it lay, with its companion; nothing is left beside the result.
+        QCOMPARE(entriesOf(m_env->documents()),
+                 (QStringList{QStringLiteral("Varnix.db"), QStringLiteral("Varnix.db1.backup"), QStringLiteral("Varnix.db1.backup") + suffix}));
+        QCOMPARE(fileHash(path() + QStringLiteral("1.backup")), original);
+        QCOMPARE(fileHash(path() + QStringLiteral("1.backup") + suffix), journalHash);
+        QCOMPARE(entriesOf(temporaryFolder()), QStringList());
+        QVERIFY(column(path(), QStringLiteral("SELECT FirstName FROM Student")).contains(firstName));
+        QCOMPARE(column(path(), QStringLiteral("SELECT Value FROM Parameters WHERE Name = 'Version'")), QStringList{QStringLiteral("31")});
+    }
+
+    void emptyJournalDoesNotStopTheConversion()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        QFile journal(path() + QStringLiteral("-journal"));
+        QVERIFY(journal.open(QIODevice::WriteOnly));
+        journal.close();
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QVERIFY(!QFileInfo::exists(path() + QStringLiteral("-journal")));
+    }
+
+    void fileThatCannotBeTakenIsRefusedBeforeAnyCopy_data()
+    {
+        QTest::addColumn<QString>("kind");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("another program writes it") << "locked" << "it is in use by another program";
+        QTest::newRow("write-protected") << "read-only" << "the file is write-protected";
+        QTest::newRow("name too long for its journal") << "long name" << "the file name is too long";
+    }
+
+    void fileThatCannotBeTakenIsRefusedBeforeAnyCopy()
+    {
+        QFETCH(QString, kind);
+        QFETCH(QString, reason);
+        QString file = path();
+        if (kind == QLatin1String("long name"))
+            file = m_env->documents() + QLatin1Char('/') + QString(245, QLatin1Char('n')) + QStringLiteral(".db");
+        // Written under a short name: SQLite could not make the long one's journal either.
+        writeDatabase(path(), {version20Schema, version20Rows});
+        if (file != path())
+            QVERIFY(QFile::rename(path(), file));
+        const QByteArray original = fileHash(file);
+        const QStringList before = entriesOf(m_env->documents());
+        std::unique_ptr<LockingProgram> other;
+        if (kind == QLatin1String("locked")) {
+            other = std::make_unique<LockingProgram>(file);
+            QVERIFY(other->locked());
+        } else if (kind == QLatin1String("read-only")) {
+            QVERIFY(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::ReadGroup));
+        }
+
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(file), ConversionResult::CouldNotOpen);
+        QVERIFY2(converter.lastFailureReason().startsWith(reason), qPrintable(converter.lastFailureReason()));
+        QVERIFY(!m_env->systemLogLines.filter(reason).isEmpty());
+        QCOMPARE(fileHash(file), original);
+        QCOMPARE(entriesOf(m_env->documents()), before);
+        QCOMPARE(entriesOf(temporaryFolder()), QStringList());
+    }
+
+    void unusableTemporaryFolderFallsBackToTheSystemOne()
+    {
+        writeDatabase(path(), {version20Schema, version20Rows});
+        // A file where the temporary folder should be: no folder can be made there.
+        QDir(temporaryFolder()).removeRecursively();
+        QFile blocker(temporaryFolder());
+        QVERIFY(blocker.open(QIODevice::WriteOnly));
+        blocker.close();
+        QString usedFolder;
+        m_files.fails = [&](const QString& op, const QString& from, const QString&) {
+            if (op == QLatin1String("copy") && usedFolder.isEmpty())
+                usedFolder = QFileInfo(from).absolutePath();
+            return false;
+        };
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Converted);
+        QVERIFY2(usedFolder.startsWith(QStringLiteral("/tmp/Varnix-")), qPrintable(usedFolder));
+        QVERIFY(!QFileInfo::exists(usedFolder));
+    }
+
+    void noTemporaryFolderNamesTheFoldersTried()
+    {
+        QString error;
+        StandardPlaces::overrideRoot(QString());
+        const QByteArray saved = qgetenv("TMPDIR");
+        qputenv("TMPDIR", QByteArray("/proc/no-such-folder"));
+        const QString made = DatabaseFileAccess::makePrivateFolder(&error);
+        qputenv("TMPDIR", saved);
+        StandardPlaces::overrideRoot(m_env->root());
+        // The system's folder stands in, and the log names the folder that could not be used.
+        QVERIFY2(made.startsWith(QStringLiteral("/tmp/Varnix-")), qPrintable(error));
+        QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("/proc/no-such-folder (TMPDIR, which does not exist)")).isEmpty());
+        DatabaseFileAccess::removeFolder(made);
     }
 
     void sourceThatCannotBeOpened()

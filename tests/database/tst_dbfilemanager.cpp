@@ -42,6 +42,8 @@ private slots:
     void createNewMakesAndValidatesTheFile_data();
     void createNewMakesAndValidatesTheFile();
     void createNewCancelledDoesNothing();
+    void createNewRefusesANameTooLongForItsJournal();
+    void panelsStartInTheOpenDatabasesFolder();
     void createNewThatFailsIsReported_data();
     void createNewThatFailsIsReported();
     void bookmarkResolvesToThePath();
@@ -140,6 +142,8 @@ void TestDBFileManager::createNewMakesAndValidatesTheFile_data()
     QTest::addColumn<QString>("made");
     QTest::newRow("with suffix") << "School.db" << "School.db";
     QTest::newRow("without suffix") << "School" << "School.db";
+    QTest::newRow("quoted words and a percent sign") << "Gym 100% \"Fall\" list" << "Gym 100% \"Fall\" list.db";
+    QTest::newRow("longest name") << QString(244, QLatin1Char('n')) << QString(244, QLatin1Char('n')) + ".db";
 }
 
 void TestDBFileManager::createNewMakesAndValidatesTheFile()
@@ -158,10 +162,45 @@ void TestDBFileManager::createNewMakesAndValidatesTheFile()
     QCOMPARE(panel.title, text("CREATE_NEW_DATABASE"));
     QCOMPARE(panel.prompt, text("CREATE_NEW_DATABASE"));
     QCOMPARE(panel.nameFieldValue, QString());
-    QCOMPARE(panel.directory, QString());
+    // Nothing is open: the panel starts in Documents.
+    QCOMPARE(panel.directory, env.documents());
+    QCOMPARE(panel.fileTypeName, QStringLiteral("Varnix database"));
     QCOMPARE(backend.calls, QStringList{"recreate " + made});
     QCOMPARE(delegate.calls, (QStringList{"release " + made, "validate " + made}));
     QVERIFY(QFileInfo::exists(env.root() + '/' + made));
+}
+
+void TestDBFileManager::createNewRefusesANameTooLongForItsJournal()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    RecordingDelegate delegate;
+    // 245 letters and ".db" make 248 bytes; "-journal" would pass the 255 a name may have.
+    const QString name = QString(245, QLatin1Char('n')) + QStringLiteral(".db");
+    env.alerts.answerPanel(env.root() + '/' + name);
+    DBFileManager::createNewDatabaseFileDialogInWindow(nullptr);
+
+    QVERIFY(backend.calls.isEmpty());
+    QVERIFY(delegate.calls.isEmpty());
+    QCOMPARE(env.alerts.shown.size(), 1);
+    QCOMPARE(env.alerts.shown.first().alert.messageText, text("DATABASE_NAME_TOO_LONG_TITLE"));
+    QVERIFY(env.alerts.shown.first().alert.informativeText.contains(QStringLiteral("248 bytes")));
+    QVERIFY(env.alerts.shown.first().alert.informativeText.contains(name));
+    QVERIFY(!QFileInfo::exists(env.root() + '/' + name));
+}
+
+void TestDBFileManager::panelsStartInTheOpenDatabasesFolder()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    QDir(env.root()).mkpath(QStringLiteral("school"));
+    const QString open = env.root() + QStringLiteral("/school/Open.db");
+    QVERIFY(FakeDatabaseBackend::writeFile(open, "current"));
+    QCOMPARE(backend.openModelDatabaseFile(open), 1);
+    QCOMPARE(DBFileManager::databaseDialogFolder(), env.root() + QStringLiteral("/school"));
+    env.alerts.answerPanel(std::nullopt);
+    DBFileManager::createNewDatabaseFileDialogInWindow(nullptr);
+    QCOMPARE(env.alerts.savePanels.first().directory, env.root() + QStringLiteral("/school"));
 }
 
 void TestDBFileManager::createNewCancelledDoesNothing()

@@ -15,8 +15,10 @@ class RecordingChooseDelegate : public ChooseStudentDelegate {
 public:
     void addWorkout(const WorkoutPtr& workout) override { added << workout; }
     void saveCancelled() override { ++cancelled; }
+    void readingAlreadyStored(const RosterPtr& roster) override { alreadyStored << roster; }
     QList<WorkoutPtr> added;
     int cancelled = 0;
+    QList<RosterPtr> alreadyStored;
 };
 
 PedometerData reading(qint64 userId)
@@ -73,6 +75,8 @@ private slots:
     void existingStudentAndTheAssignCheck_data();
     void existingStudentAndTheAssignCheck();
     void pedometerHeldInTheClassStaysPut();
+    void sameReadingGivenTwiceIsStoredOnce_data();
+    void sameReadingGivenTwiceIsStoredOnce();
     void failedStoreKeepsTheDialogOpen();
     void cancelAsksFirst();
     void windowShowsTheChoice();
@@ -276,6 +280,41 @@ void ChooseStudentTest::pedometerHeldInTheClassStaysPut()
     QCOMPARE(c.cy->pedometerNumber(), qint64(31));
     QCOMPARE(c.env.alerts.shown.size(), 1);
     QVERIFY(c.env.alerts.shown.first().alert.informativeText.contains(QStringLiteral("ann Bell")));
+}
+
+void ChooseStudentTest::sameReadingGivenTwiceIsStoredOnce_data()
+{
+    QTest::addColumn<int>("extraSteps");
+    QTest::addColumn<int>("expectedWorkouts");
+    QTest::newRow("the same reading again") << 0 << 1;
+    QTest::newRow("a changed reading") << 10 << 2;
+}
+
+void ChooseStudentTest::sameReadingGivenTwiceIsStoredOnce()
+{
+    QFETCH(int, extraSteps);
+    QFETCH(int, expectedWorkouts);
+    Choosing c;
+    c.db.selection.setPeClass(c.gym);
+    auto first = c.dialog(42);
+    first->selectItem(ChooseStudent::RosterCombo, 1); // Cy
+    first->OKPressed();
+    QCOMPARE(c.delegate.added.size(), 1);
+
+    // The pedometer was not cleared and is read again the next day.
+    c.env.scheduler.shiftWallClock(std::chrono::hours(24));
+    PedometerData::Fields fields = reading(42).fields();
+    fields.step += extraSteps;
+    fields.readTime = QStringLiteral("2015-03-10 10:00:00");
+    ChooseStudent second(PedometerData(fields), 42, 4, &c.delegate, &c.model);
+    second.windowDidLoad();
+    second.selectItem(ChooseStudent::RosterCombo, 1);
+    second.OKPressed();
+
+    QVERIFY(!second.isOpen());
+    QCOMPARE(storedWorkoutCount(c.db.queue, c.cy), expectedWorkouts);
+    QCOMPARE(c.delegate.added.size(), expectedWorkouts);
+    QCOMPARE(c.delegate.alreadyStored, expectedWorkouts == 1 ? QList<RosterPtr>{c.cy} : QList<RosterPtr>());
 }
 
 void ChooseStudentTest::failedStoreKeepsTheDialogOpen()

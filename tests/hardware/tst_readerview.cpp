@@ -59,6 +59,9 @@ private slots:
     void readingTimesOut();
     void failedStoreIsRetriedThenStopped();
     void readingStoredBeforeIsNotStoredAgain();
+    void hubReadingAfterDeleteOrReassign_data();
+    void hubReadingAfterDeleteOrReassign();
+    void databaseChangeForgetsTheOldFile();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass_data();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass();
     void hardwareIssueMarksABadRead();
@@ -121,9 +124,12 @@ void ReaderViewTest::deleteUsesTheShownOrder()
     QCOMPARE(view.workoutModel()->rowCount(), 2);
     QCOMPARE(view.workoutModel()->index(0, 1).data().toString(), QStringLiteral("9"));
     QVERIFY(!table->selectionModel()->hasSelection());
-    // The count and the student's colour stay as they were.
-    QCOMPARE(road.status.workoutsRecordedText(), before);
-    QCOMPARE(UploadDatabase::rosterOfPedometer(peClass, 5)->workoutRecorded(), int(ReaderView::Recorded));
+    // The student has no workout of this visit any more: one fewer is counted, and the
+    // student is no longer shown as read.
+    QCOMPARE(before, QStringLiteral("Workouts Recorded: 3 of 3"));
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 2 of 3"));
+    QCOMPARE(UploadDatabase::rosterOfPedometer(peClass, 5)->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(UploadDatabase::rosterOfPedometer(peClass, 9)->workoutRecorded(), int(ReaderView::Recorded));
 }
 
 void ReaderViewTest::deleteThatFailsKeepsTheRow()
@@ -206,17 +212,22 @@ void ReaderViewTest::reassignByPositionOrByUniqueText()
     QCOMPARE(workout->roster(), ann);
 
     // Picked from the list, the position decides.
+    QCOMPARE(ann->workoutRecorded(), int(ReaderView::Recorded));
     QVERIFY(table->setData(student, 2, WorkoutTableModel::StudentIndexRole));
     const RosterPtr picked = view.workouts().first()->rosterList().at(2);
     QCOMPARE(workout->roster(), picked);
     QVERIFY(picked == samA || picked == samB);
     QCOMPARE(storedWorkoutCount(road.db.queue, picked), 1);
     QCOMPARE(storedWorkoutCount(road.db.queue, ann), 0);
+    // The colours follow the workout; it is still one workout recorded.
+    QCOMPARE(ann->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(picked->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
 
     QVERIFY(table->setData(student, QStringLiteral("Ann Kim"), Qt::EditRole));
     QCOMPARE(workout->roster(), ann);
-    // Moving a workout touches neither reading state nor the count.
     QCOMPARE(picked->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(ann->workoutRecorded(), int(ReaderView::Recorded));
     QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
 }
 
@@ -345,6 +356,76 @@ void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
     QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
     QCOMPARE(road.hub.commandsTo(6, QStringLiteral("StopBeaconing")).size(), 1);
     QCOMPARE(usageEvents(road.env.consoleLines), 0);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::hubReadingAfterDeleteOrReassign_data()
+{
+    QTest::addColumn<bool>("reassign");
+    QTest::newRow("deleted: read and stored again") << false;
+    QTest::newRow("given to another student: not stored again") << true;
+}
+
+void ReaderViewTest::hubReadingAfterDeleteOrReassign()
+{
+    QFETCH(bool, reassign);
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6, 7});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
+    const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    const auto pedometer = road.hub.addPedometer(6, 600, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+    QCOMPARE(view.workouts().size(), 1);
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
+
+    if (reassign) {
+        const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
+        QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 7"), Qt::EditRole));
+        QCOMPARE(six->workoutRecorded(), int(ReaderView::NotRead));
+        QCOMPARE(seven->workoutRecorded(), int(ReaderView::Recorded));
+    } else {
+        view.deleteRows({0});
+        QCOMPARE(six->workoutRecorded(), int(ReaderView::NotRead));
+        QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
+        QVERIFY(view.velkoReaders()->isEmpty());
+    }
+
+    // The pedometer sends its reading again.
+    road.hub.simulator->startTransmitting(pedometer, 1.0, 0.1);
+    road.env.scheduler.advanceSeconds(3.0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, six), reassign ? 0 : 1);
+    QCOMPARE(storedWorkoutCount(road.db.queue, seven), reassign ? 1 : 0);
+    QCOMPARE(view.workouts().size(), 1);
+    QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
+    QCOMPARE(six->workoutRecorded(), int(reassign ? ReaderView::NotRead : ReaderView::Recorded));
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::databaseChangeForgetsTheOldFile()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {1, 2, 3});
+    road.db.selection.setPeClass(peClass);
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    const RosterPtr one = UploadDatabase::rosterOfPedometer(peClass, 1);
+    const RosterPtr two = UploadDatabase::rosterOfPedometer(peClass, 2);
+    view.addWorkout(road.model.newWorkoutForRoster(one, 3, reading(100, 60, 30, QStringLiteral("2015-03-09 08:00:00")), 1));
+    view.updateBadReadList(two);
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 3"));
+
+    view.databaseChanged();
+    road.status.clearWorkoutsRecordedTextField();
+    QVERIFY(view.workouts().isEmpty());
+    QCOMPARE(view.workoutModel()->rowCount(), 0);
+    QVERIFY(view.badReads().isEmpty());
+    QVERIFY(!road.status.badPedometerReads());
+    QCOMPARE(one->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(two->workoutRecorded(), int(ReaderView::NotRead));
     view.viewWillDisappear();
 }
 

@@ -11,6 +11,7 @@ class ZentoReaderSimulationTest : public QObject {
 private slots:
     void nothingWithoutTheVariable();
     void oneReaderAndItsPedometersInTurn();
+    void emptySettingKeepsTheUsbBus();
 };
 
 void ZentoReaderSimulationTest::nothingWithoutTheVariable()
@@ -29,6 +30,9 @@ void ZentoReaderSimulationTest::oneReaderAndItsPedometersInTurn()
     // Numbers that a reader cannot report are left out.
     QCOMPARE(simulation->pedometers(), (QList<qint64>{4321, 17}));
     QVERIFY(env.consoleLines.join('\n').contains(QStringLiteral("Zento USB reader is simulated")));
+    // Each entry left out is named.
+    QVERIFY(env.hasConsoleLine(QStringLiteral("\"x\" is ignored")));
+    QVERIFY(env.hasConsoleLine(QStringLiteral("\"1000000\" is ignored")));
 
     ZentoUsbManager manager(simulation->takeBackend());
     QVERIFY(manager.startMonitoring());
@@ -39,6 +43,16 @@ void ZentoReaderSimulationTest::oneReaderAndItsPedometersInTurn()
     manager.devices().first()->setDelegate(&delegate);
     env.scheduler.advanceSeconds(15.05);
     QCOMPARE(delegate.calls, (QStringList{"linked spm=3 user=4321", "linked spm=3 user=17", "linked spm=3 user=4321"}));
+}
+
+void ZentoReaderSimulationTest::emptySettingKeepsTheUsbBus()
+{
+    TestEnvironment env;
+    qputenv(ZentoReaderSimulation::environmentVariable, " ");
+    auto simulation = ZentoReaderSimulation::fromEnvironment();
+    qunsetenv(ZentoReaderSimulation::environmentVariable);
+    QVERIFY(!simulation);
+    QVERIFY(env.hasConsoleLine(QStringLiteral("is empty; the USB bus is used")));
 }
 
 QTEST_GUILESS_MAIN(ZentoReaderSimulationTest)

@@ -4,6 +4,7 @@
 #include "PedometerDataDecoder.h"
 #include "ReaderView.h"
 #include "SimulatedHidBackend.h"
+#include "WorkoutTableModel.h"
 #include "ZentoUsbManager.h"
 
 #include <QtTest>
@@ -88,6 +89,11 @@ private slots:
     void readerErrorMarksABadRead();
     void unpluggedReaderMarksTheReadingBad();
     void leavingTheTabMidReadLeavesNothingRunning();
+    void sameReadingOnLaterVisitsIsStoredOnce_data();
+    void sameReadingOnLaterVisitsIsStoredOnce();
+    void rereadAfterAReassignStoresNothing();
+    void dialogTwiceStoresOnce();
+    void databaseChangeClosesTheDialog();
     void lostEntryOpensTheDialog();
     void linkWhileTheDialogIsOpenIsReleased();
     void dialogOkListsTheWorkout();
@@ -278,6 +284,132 @@ void ZentoReadingTest::leavingTheTabMidReadLeavesNothingRunning()
     QCOMPARE(road.host.sorts, sortsAfterLeaving);
     QVERIFY(view.badReads().isEmpty());
     QVERIFY(road.status.badPedometerReads().value_or(QList<RosterPtr>()).isEmpty());
+}
+
+void ZentoReadingTest::sameReadingOnLaterVisitsIsStoredOnce_data()
+{
+    QTest::addColumn<int>("hoursLater");
+    QTest::addColumn<int>("extraSteps");
+    QTest::addColumn<int>("workouts");
+    QTest::newRow("same reading, same day") << 1 << 0 << 1;
+    QTest::newRow("same reading, next day") << 24 << 0 << 1;
+    QTest::newRow("changed reading") << 24 << 7 << 2;
+}
+
+void ZentoReadingTest::sameReadingOnLaterVisitsIsStoredOnce()
+{
+    QFETCH(int, hoursLater);
+    QFETCH(int, extraSteps);
+    QFETCH(int, workouts);
+    ZentoRoad road;
+    ReaderView view(road.status);
+    const RosterPtr roster = road.roster(17);
+    for (int visit = 0; visit < 3; ++visit) {
+        // Leaving the tab and coming back, later that day or the next, as the tab does it.
+        view.setClassList(QList<PeClassPtr>{road.peClass});
+        view.viewDidAppear();
+        QByteArray block = sampleBlock();
+        if (visit > 0)
+            PedometerDataDecoder::bcdEncodeInt(12345 + extraSteps, block, 0);
+        road.device->clearOutput();
+        road.device->placePedometer(17, 5, block);
+        road.settle();
+        QCOMPARE(roster->workoutRecorded(), int(RosterRecorded));
+        // The link is ended either way.
+        QVERIFY(road.device->outputReports().contains(endKeep));
+        // A reading stored before is not counted again.
+        const bool counted = visit == 0 || (visit == 1 && extraSteps != 0);
+        QCOMPARE(road.status.workoutsRecordedText(),
+                 counted ? QStringLiteral("Workouts Recorded: 1 of 2") : QStringLiteral("Workouts Recorded: 0 of 2"));
+        view.viewWillDisappear();
+        road.env.scheduler.shiftWallClock(std::chrono::hours(hoursLater));
+    }
+    QCOMPARE(storedWorkoutCount(road.db.queue, roster), workouts);
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("sent a reading that is stored already")).size(),
+             extraSteps == 0 ? 2 : 1);
+}
+
+void ZentoReadingTest::rereadAfterAReassignStoresNothing()
+{
+    ZentoRoad road;
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.device->placePedometer(17, 5, sampleBlock());
+    road.settle();
+    const RosterPtr seventeen = road.roster(17);
+    const RosterPtr other = road.roster(4321);
+    QCOMPARE(view.workouts().size(), 1);
+
+    // The teacher gives the reading to the student who wore the pedometer.
+    WorkoutTableModel* table = view.workoutModel();
+    QVERIFY(table->setData(table->index(0, WorkoutTableModel::StudentColumn), QStringLiteral("Student 4321"),
+                           Qt::EditRole));
+    QCOMPARE(seventeen->workoutRecorded(), int(RosterNotRead));
+    QCOMPARE(other->workoutRecorded(), int(RosterRecorded));
+
+    road.device->clearOutput();
+    road.device->placePedometer(17, 5, sampleBlock());
+    road.settle();
+    QVERIFY(road.device->outputReports().contains(endKeep));
+    QCOMPARE(storedWorkoutCount(road.db.queue, seventeen), 0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, other), 1);
+    QCOMPARE(view.workouts().size(), 1);
+    QCOMPARE(road.status.totalWorkoutsRecorded(), qint64(1));
+    QCOMPARE(seventeen->workoutRecorded(), int(RosterNotRead));
+}
+
+void ZentoReadingTest::dialogTwiceStoresOnce()
+{
+    ZentoRoad road;
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    const PeClassPtr swim = road.db.addNumberedClass(QStringLiteral("Swim"), {8});
+    const RosterPtr chosen = swim->enumeratorOfRosters().first();
+    for (int time = 0; time < 2; ++time) {
+        road.db.selection.setPeClass(road.peClass);
+        road.device->setSilent(true);
+        road.device->placePedometer(4321, 5, sampleBlock());
+        road.settle();
+        // The selection moves on before the block arrives, so the dialog asks.
+        road.db.selection.setPeClass(swim);
+        view.clearData();
+        road.queueBlock(sampleBlock());
+        road.device->setSilent(false);
+        road.settle();
+        ChooseStudent* dialog = view.zento().dialog();
+        QVERIFY(dialog);
+        dialog->selectItem(ChooseStudent::RosterCombo, 0);
+        // Kept off, so the pedometer is still not found in Swim the second time.
+        dialog->setAssignPedometer(false);
+        dialog->OKPressed();
+        QVERIFY(!view.zento().dialog());
+        QCOMPARE(chosen->workoutRecorded(), int(RosterRecorded));
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
+    QCOMPARE(storedWorkoutCount(road.db.queue, chosen), 1);
+    QCOMPARE(view.workouts().size(), 0);
+}
+
+void ZentoReadingTest::databaseChangeClosesTheDialog()
+{
+    ZentoRoad road;
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    road.device->setSilent(true);
+    road.device->placePedometer(4321, 5, sampleBlock());
+    road.settle();
+    road.db.selection.setPeClass(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
+    road.queueBlock(sampleBlock());
+    road.settle();
+    QVERIFY(view.zento().dialog());
+    int closed = 0;
+    connect(view.zento().dialog(), &ChooseStudent::closed, this, [&] { ++closed; });
+
+    view.databaseChanged();
+    QVERIFY(!view.zento().dialog());
+    QCOMPARE(closed, 1);
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("before the database changed")).size(), 1);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 void ZentoReadingTest::lostEntryOpensTheDialog()

@@ -62,6 +62,7 @@ private slots:
     void printerScalesFixedPagesToFit();
     void printerHonoursPageRange_data();
     void printerHonoursPageRange();
+    void eachJobBringsItsOwnLayout();
 
 private:
     QTemporaryDir m_dir;
@@ -142,6 +143,29 @@ void TestPrintService::printerHonoursPageRange()
     NumberedJob job(PrintPageLayout::fixedPage(QSizeF(612, 792)), 4);
     QVERIFY(QtPrintService::paintOnto(job, printer));
     QCOMPARE(job.painted, painted);
+}
+
+void TestPrintService::eachJobBringsItsOwnLayout()
+{
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    // The user's paper stays; everything else comes from each job.
+    printer.setPageSize(QPageSize(QPageSize::A4));
+    NumberedJob paper(PrintPageLayout::onPrinterPaper(QPageLayout::Portrait, QMarginsF(10, 10, 10, 10), 0.9), 2);
+    QtPrintService::prepare(printer, paper);
+    QVERIFY(!printer.fullPage());
+    QCOMPARE(printer.pageLayout().margins(QPageLayout::Point), QMarginsF(10, 10, 10, 10));
+    printer.setPrintRange(QPrinter::PageRange);
+    printer.setFromTo(2, 2);
+
+    NumberedJob fixed(PrintPageLayout::fixedPage(QSizeF(910, 792)), 1);
+    QtPrintService::prepare(printer, fixed);
+    QVERIFY(printer.fullPage());
+    QCOMPARE(printer.pageLayout().margins(QPageLayout::Point), QMarginsF());
+    QCOMPARE(printer.pageLayout().orientation(), QPageLayout::Landscape);
+    QCOMPARE(printer.printRange(), QPrinter::AllPages);
+    QCOMPARE(printer.pageLayout().pageSize().id(), QPageSize::A4);
+    QCOMPARE(printer.docName(), QStringLiteral("Numbered"));
 }
 
 QTEST_MAIN(TestPrintService)

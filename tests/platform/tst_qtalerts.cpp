@@ -3,8 +3,14 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDir>
+#include <QCheckBox>
 #include <QFileDialog>
+#include <QLineEdit>
+#include <QTemporaryDir>
 #include <QMessageBox>
+#include <QDialogButtonBox>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QtTest>
 
@@ -44,7 +50,15 @@ private slots:
     void answerFollowsButtonOrder();
     void returnChoosesTheFirstButton();
     void sheetAnswersThroughItsCallback();
+    void checkBoxStateComesBack_data();
+    void checkBoxStateComesBack();
     void savePanelConfirmsWithItsPrompt();
+    void savePanelTakesTheTypedNameWhole_data();
+    void savePanelTakesTheTypedNameWhole();
+    void openPanelStartsInItsFolderWithItsFilter();
+    void titleAndScrollingTextAreShown();
+    void scrollingTextIsBoundedByTheScreen_data();
+    void scrollingTextIsBoundedByTheScreen();
 };
 
 void QtAlertsTest::answerFollowsButtonOrder_data()
@@ -108,6 +122,49 @@ void QtAlertsTest::sheetAnswersThroughItsCallback()
     AlertPresenter::setParentWindow(nullptr);
 }
 
+void QtAlertsTest::checkBoxStateComesBack_data()
+{
+    QTest::addColumn<bool>("startsTicked");
+    QTest::addColumn<bool>("click");
+    QTest::addColumn<int>("button");
+    QTest::newRow("ticked, then OK") << false << true << 0;
+    QTest::newRow("left alone, then OK") << false << false << 0;
+    QTest::newRow("ticked, then Cancel") << false << true << 1;
+    QTest::newRow("starts ticked, unticked") << true << true << 0;
+}
+
+void QtAlertsTest::checkBoxStateComesBack()
+{
+    QFETCH(bool, startsTicked);
+    QFETCH(bool, click);
+    QFETCH(int, button);
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.buttons = QStringList{"OK", "Cancel"};
+    alert.checkBoxText = QStringLiteral("Do not show this message again");
+    alert.checkBoxState = std::make_shared<bool>(startsTicked);
+    bool shownTicked = !startsTicked;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QVERIFY(box.checkBox());
+        QCOMPARE(box.checkBox()->text(), alert.checkBoxText);
+        shownTicked = box.checkBox()->isChecked();
+        if (click)
+            box.checkBox()->click();
+        buttonTitled(box, alert.buttons[button])->click();
+    });
+    QCOMPARE(presenter.runModal(alert), 1000 + button);
+    QCOMPARE(shownTicked, startsTicked);
+    QCOMPARE(*alert.checkBoxState, click ? !startsTicked : startsTicked);
+
+    // Without a text there is no box.
+    Alert plain;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QVERIFY(!box.checkBox());
+        box.buttons().first()->click();
+    });
+    presenter.runModal(plain);
+}
+
 void QtAlertsTest::savePanelConfirmsWithItsPrompt()
 {
     QtAlertPresenter presenter;
@@ -127,6 +184,130 @@ void QtAlertsTest::savePanelConfirmsWithItsPrompt()
         Qt::QueuedConnection);
     QCOMPARE(presenter.runSavePanel(panel), std::optional<QString>());
     QCOMPARE(label, panel.prompt);
+}
+
+void QtAlertsTest::savePanelTakesTheTypedNameWhole_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("made");
+    // Qt's own dialog would read the quoted word as the one name to save under.
+    QTest::newRow("quoted word") << "Gym 100% \"Fall\" list" << "Gym 100% \"Fall\" list.db";
+    QTest::newRow("quoted with suffix") << "\"A\" \"B\".db" << "\"A\" \"B\".db";
+    QTest::newRow("plain name") << "School" << "School.db";
+}
+
+void QtAlertsTest::savePanelTakesTheTypedNameWhole()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, made);
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QtAlertPresenter presenter;
+    SavePanel panel;
+    panel.requiredSuffix = QStringLiteral("db");
+    panel.directory = folder.path();
+    panel.fileTypeName = QStringLiteral("Varnix database");
+    QStringList filters;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            filters = dialog->nameFilters();
+            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            QVERIFY(name);
+            name->setText(typed);
+            QMetaObject::invokeMethod(dialog, "accept");
+        },
+        Qt::QueuedConnection);
+    const std::optional<QString> chosen = presenter.runSavePanel(panel);
+    QCOMPARE(chosen, std::optional<QString>(QDir(folder.path()).filePath(made)));
+    QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
+}
+
+void QtAlertsTest::openPanelStartsInItsFolderWithItsFilter()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    QtAlertPresenter presenter;
+    OpenPanel panel;
+    panel.allowedFileTypes << QStringLiteral("db");
+    panel.directory = folder.path();
+    panel.fileTypeName = QStringLiteral("Varnix database");
+    QString shownFolder;
+    QStringList filters;
+    QMetaObject::invokeMethod(
+        qApp,
+        [&] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            shownFolder = dialog->directory().absolutePath();
+            filters = dialog->nameFilters();
+            dialog->reject();
+        },
+        Qt::QueuedConnection);
+    QCOMPARE(presenter.runOpenPanel(panel), std::optional<QString>());
+    QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
+    QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
+}
+
+void QtAlertsTest::titleAndScrollingTextAreShown()
+{
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.windowTitle = QStringLiteral("Import");
+    alert.messageText = QStringLiteral("Some Errors where discovered while importing students.");
+    QString lines;
+    for (int i = 1; i <= 40; ++i)
+        lines += QStringLiteral("Row %1 was rejected because no first or last name was found.\n\n").arg(i);
+    alert.scrollingText = lines;
+    QString title;
+    QString shown;
+    bool wraps = true;
+    int height = 0;
+    bool textAboveButtons = false;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        title = box.windowTitle();
+        auto* view = box.findChild<QPlainTextEdit*>(QStringLiteral("alertScrollingText"));
+        QVERIFY(view);
+        shown = view->toPlainText();
+        wraps = view->lineWrapMode() != QPlainTextEdit::NoWrap;
+        height = view->height();
+        auto* buttons = box.findChild<QDialogButtonBox*>();
+        textAboveButtons = buttons && view->geometry().bottom() <= buttons->geometry().top();
+        box.buttons().first()->click();
+    });
+    QCOMPARE(presenter.runModal(alert), 1000);
+    QCOMPARE(title, alert.windowTitle);
+    QCOMPARE(shown.trimmed(), lines.trimmed());
+    QVERIFY(!wraps);
+    QCOMPARE(height, 150);
+    QVERIFY(textAboveButtons);
+}
+
+void QtAlertsTest::scrollingTextIsBoundedByTheScreen_data()
+{
+    QTest::addColumn<int>("lineLength");
+    QTest::addColumn<int>("screenWidth");
+    QTest::addColumn<bool>("capped");
+    QTest::newRow("short lines fit") << 40 << 1920 << false;
+    QTest::newRow("a very long line") << 2000 << 1024 << true;
+}
+
+void QtAlertsTest::scrollingTextIsBoundedByTheScreen()
+{
+    QFETCH(int, lineLength);
+    QFETCH(int, screenWidth);
+    QFETCH(bool, capped);
+    const QFontMetrics metrics(QApplication::font());
+    const QString text = QString(lineLength, QLatin1Char('x')) + QStringLiteral("\nshort");
+    const int width = QtAlertPresenter::scrollingTextWidth(text, metrics, screenWidth);
+    QVERIFY(width <= screenWidth);
+    if (capped)
+        QCOMPARE(width, screenWidth - 80);
+    else
+        QVERIFY(width >= metrics.horizontalAdvance(QString(lineLength, QLatin1Char('x'))) + 8);
 }
 
 QTEST_MAIN(QtAlertsTest)

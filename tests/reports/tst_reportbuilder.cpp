@@ -28,6 +28,9 @@ private slots:
     void totalRowsBoldAndWhole();
     void invalidColumn();
     void invalidType();
+    void columnCountPastTheColumns();
+    void reportFilesInTheCaches_data();
+    void reportFilesInTheCaches();
     void printsOncePerReport();
     void unwritableFileAlertsAndDoesNotPrint();
 
@@ -283,6 +286,51 @@ void TestReportBuilder::invalidType()
                                   "ReportBuilder.drawReportData switch."));
     QVERIFY(m_env->hasConsoleLine("Print Reports"));
     QVERIFY(m_env->hasConsoleLine("Invalid Report"));
+}
+
+void TestReportBuilder::columnCountPastTheColumns()
+{
+    ReportBuilderConfig config(ReportType::Workouts, path("workoutReport.pdf"));
+    config.addColumn(ReportColumn::FirstName, 100);
+    config.setColumns(3);
+    ReportBuilder builder(config, workoutRows(1));
+    ReportPages pages;
+    builder.drawOnto(pages);
+    QCOMPARE(pageTexts(pages, 0), (QStringList{"Workouts", "First Name", "1", ReportBuilder::footerLine(), "First1"}));
+}
+
+void TestReportBuilder::reportFilesInTheCaches_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QString>("name");
+    QTest::newRow("workouts") << 0 << "workoutReport.pdf";
+    QTest::newRow("quick summary") << 1 << "quickSummary.pdf";
+    QTest::newRow("weekly summary") << 2 << "weeklySummaryReport.pdf";
+    QTest::newRow("monthly summary") << 3 << "monthlySummaryReport.pdf";
+    QTest::newRow("class roster") << 4 << "classRosterReport.pdf";
+    QTest::newRow("invalid") << 5 << "";
+}
+
+void TestReportBuilder::reportFilesInTheCaches()
+{
+    QFETCH(int, type);
+    QFETCH(QString, name);
+    const QString path = ReportBuilder::prepareReportFile(static_cast<ReportType>(type));
+    if (name.isEmpty()) {
+        QVERIFY(path.isEmpty());
+        return;
+    }
+    QCOMPARE(QFileInfo(path).fileName(), name);
+    QVERIFY(path.startsWith(m_env->root()));
+    QVERIFY(QFileInfo(path).isFile());
+    QCOMPARE(QFileInfo(path).size(), 0);
+    // A file kept from the last print is left for the next print to overwrite.
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("%PDF-last");
+    file.close();
+    QCOMPARE(ReportBuilder::prepareReportFile(static_cast<ReportType>(type)), path);
+    QCOMPARE(QFileInfo(path).size(), 9);
 }
 
 void TestReportBuilder::printsOncePerReport()

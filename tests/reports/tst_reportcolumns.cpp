@@ -2,6 +2,10 @@
 #include "ReportBuilderConfig.h"
 #include "ReportCells.h"
 #include "ReportFonts.h"
+#include "ReportRowClassRoster.h"
+#include "ReportRowSummary.h"
+#include "ReportRowWeeklySummary.h"
+#include "ReportRowWorkout.h"
 
 #include <QLocale>
 #include <QtTest>
@@ -21,6 +25,8 @@ private slots:
     void numbersIgnoreTheLocale();
     void cells_data();
     void cells();
+    void cellsNameFieldsOfTheRows_data();
+    void cellsNameFieldsOfTheRows();
     void textWidthIgnoresPosition();
     void typesFromRawValues();
 };
@@ -145,6 +151,35 @@ void TestReportColumns::cells()
     QFETCH(QString, field);
     const auto cell = ReportCells::cell(static_cast<ReportType>(type), static_cast<ReportColumn>(id));
     QCOMPARE(cell ? cell->field : QString(), field);
+}
+
+void TestReportColumns::cellsNameFieldsOfTheRows_data()
+{
+    QTest::addColumn<int>("type");
+    QTest::addColumn<QStringList>("fields");
+    QTest::addColumn<int>("cells");
+    QTest::newRow("workouts") << 0 << ReportRowWorkout::fieldNames() << 24;
+    QTest::newRow("quick summary") << 1 << ReportRowSummary::fieldNames() << 10;
+    QTest::newRow("weekly summary") << 2 << ReportRowWeeklySummary::fieldNames() << 15;
+    QTest::newRow("monthly summary") << 3 << ReportRowSummary::fieldNames() << 15;
+    QTest::newRow("class roster") << 4 << ReportRowClassRoster::fieldNames() << 6;
+}
+
+// Every cell a report prints reads a field its row class has.
+void TestReportColumns::cellsNameFieldsOfTheRows()
+{
+    QFETCH(int, type);
+    QFETCH(QStringList, fields);
+    QFETCH(int, cells);
+    int found = 0;
+    for (int id = 1; id <= 33; ++id) {
+        const auto cell = ReportCells::cell(static_cast<ReportType>(type), static_cast<ReportColumn>(id));
+        if (!cell)
+            continue;
+        ++found;
+        QVERIFY2(fields.contains(cell->field), qPrintable(cell->field));
+    }
+    QCOMPARE(found, cells);
 }
 
 void TestReportColumns::textWidthIgnoresPosition()

@@ -44,6 +44,27 @@ private slots:
         QCOMPARE(f->host.calls, QStringList{QStringLiteral("cleared")});
     }
 
+    void veryLongNamesAreCutOnlyOnScreen()
+    {
+        const GradePtr grade = f->grade(f->instructor(QStringLiteral("Adams")), QStringLiteral("First"));
+        // Two names that look alike on screen still sort by their whole text.
+        const QString shared(600, QLatin1Char('Q'));
+        const PeClassPtr later = f->peClass(grade, shared + QStringLiteral("B"));
+        const PeClassPtr earlier = f->peClass(grade, shared + QStringLiteral("A"));
+        const PeClassPtr huge = f->peClass(grade, QString(20'000'000, QLatin1Char('C')));
+        f->build();
+
+        QCOMPARE(f->model().indexForNode(f->nodeOf(huge)).row(), 0);
+        QCOMPARE(f->model().indexForNode(f->nodeOf(earlier)).row(), 1);
+        QCOMPARE(f->model().indexForNode(f->nodeOf(later)).row(), 2);
+        const QString shown = f->model().data(f->model().indexForNode(f->nodeOf(huge)), Qt::DisplayRole).toString();
+        QCOMPARE(shown, QString(500, QLatin1Char('C')) + QChar(0x2026));
+        QCOMPARE(f->nodeOf(huge)->representedObjectString().size(), 20'000'000);
+        QCOMPARE(huge->description().size(), 20'000'000);
+        // A name within the column's length is shown whole.
+        QCOMPARE(f->model().data(f->model().indexForNode(f->nodeOf(grade)), Qt::DisplayRole).toString(), QStringLiteral("First"));
+    }
+
     void buildForAnotherFileClearsTheSelectionFirst()
     {
         smallDistrict();
@@ -306,6 +327,16 @@ private slots:
             f->tree->updatePeClassName("Renamed");
         QCOMPARE(f->node(path.mid(0, level + 1))->representedObjectString(), QStringLiteral("Renamed"));
         QCOMPARE(f->scalar(sql), 1);
+
+        // A typed name keeps within the 50 characters its column declares.
+        const QString typed = QStringLiteral("Renamed") + QString(100, QLatin1Char('x'));
+        if (level == 0)
+            f->tree->updateInstructorName(typed);
+        else if (level == 1)
+            f->tree->updateGradeName(typed);
+        else
+            f->tree->updatePeClassName(typed);
+        QCOMPARE(f->node(path.mid(0, level + 1))->representedObjectString(), typed.left(50));
     }
 
     void renamingWithNothingSelectedIsLogged()

@@ -114,6 +114,23 @@ private slots:
         QVERIFY(!view->isExpanded(indexOf(a)));
     }
 
+    void aDragTakesThePressedRowWhereItWasHeld()
+    {
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centerOf(a));
+        QVERIFY(view->isExpanded(indexOf(a)));
+        // Pressing "PE B" closes "PE A" above it, so the row moves up under the pointer.
+        const QRect before = view->visualRect(indexOf(b));
+        const QPoint press = before.topLeft() + QPoint(12, 3);
+        QTest::mousePress(view->viewport(), Qt::LeftButton, {}, press);
+        QVERIFY(view->visualRect(indexOf(b)).top() < before.top());
+        // Whatever the selection does meanwhile, the pressed row is the one picked up, held
+        // where the pointer took it.
+        f->tree->treeController().setSelectionIndexPath(*f->tree->treeController().indexPathOfObject(a));
+        QCOMPARE(view->rowToDrag(), f->nodeOf(b));
+        QCOMPARE(view->dragHotSpot(), QPoint(12, 3));
+        QTest::mouseRelease(view->viewport(), Qt::LeftButton, {}, press);
+    }
+
     void theClassADragWouldGoIntoIsOutlined()
     {
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, centerOf(a));

@@ -23,6 +23,8 @@ public:
     // Runs whatever is due now (a zero delay) without moving the clock.
     void runDue() { advance(Duration(0)); }
     int pendingCount() const { return int(m_entries.size()); }
+    // The wall clock moves on (the machine slept overnight) while no timer falls due.
+    void shiftWallClock(Duration by) { m_start = m_start.addMSecs(by.count()); }
 
 private:
     struct Entry {

@@ -9,9 +9,20 @@ int ScriptedAlertPresenter::nextAnswer()
     return response;
 }
 
+void ScriptedAlertPresenter::applyCheckBox(const Alert& alert)
+{
+    if (alert.checkBoxText.isEmpty() || m_checkBoxTicks.empty())
+        return;
+    const bool ticked = m_checkBoxTicks.front();
+    m_checkBoxTicks.pop_front();
+    if (alert.checkBoxState)
+        *alert.checkBoxState = ticked;
+}
+
 int ScriptedAlertPresenter::runModal(const Alert& alert)
 {
     shown.append({alert, false});
+    applyCheckBox(alert);
     ModalScope hold(Scheduler::shared().gate());
     if (m_whileModal) {
         auto work = std::move(m_whileModal);

@@ -20,6 +20,8 @@ public:
 
     void answer(int response) { m_answers.push_back(response); }
     void answerPanel(std::optional<QString> path) { m_panelAnswers.push_back(std::move(path)); }
+    // The next modal alert that shows a check box closes with the box in this state.
+    void tickCheckBox(bool ticked = true) { m_checkBoxTicks.push_back(ticked); }
     // Runs while a modal alert is "open" (the gate is held), before it answers.
     void whileModal(std::function<void()> work) { m_whileModal = std::move(work); }
 
@@ -56,4 +58,6 @@ private:
     std::deque<OpenSheet> m_sheets;
     SheetId m_nextSheet = 1;
     std::function<void()> m_whileModal;
+    std::deque<bool> m_checkBoxTicks;
+    void applyCheckBox(const Alert& alert);
 };

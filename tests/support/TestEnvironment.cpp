@@ -10,6 +10,7 @@ TestEnvironment::TestEnvironment()
     Scheduler::setShared(&scheduler);
     AlertPresenter::setShared(&alerts);
     UserDefaults::setShared(&defaults);
+    DesktopServices::setShared(&desktop);
     StandardPlaces::overrideRoot(m_dir.path());
     QDir(m_dir.path()).mkpath(QStringLiteral("Documents"));
     QDir(m_dir.path()).mkpath(QStringLiteral("tmp"));
@@ -22,6 +23,7 @@ TestEnvironment::~TestEnvironment()
     ConsoleOutput::setSink({});
     SystemLog::setSink({});
     StandardPlaces::overrideRoot(QString());
+    DesktopServices::setShared(nullptr);
     UserDefaults::setShared(nullptr);
     AlertPresenter::setShared(nullptr);
     Scheduler::setShared(nullptr);

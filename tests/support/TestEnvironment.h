@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ManualScheduler.h"
+#include "RecordingDesktopServices.h"
 #include "ScriptedAlertPresenter.h"
 #include "UserDefaults.h"
 
@@ -9,7 +10,8 @@
 
 // Everything a test needs instead of the real world, installed for the test's lifetime: a
 // virtual clock, scripted alerts, in-memory user defaults, standard folders in a temporary
-// folder (Documents created), and captured console and system-log lines.
+// folder (Documents created), a desktop that only records what it is asked to open, and
+// captured console and system-log lines.
 class TestEnvironment {
 public:
     TestEnvironment();
@@ -23,6 +25,7 @@ public:
     ManualScheduler scheduler;
     ScriptedAlertPresenter alerts;
     MemoryUserDefaults defaults;
+    RecordingDesktopServices desktop;
     QStringList consoleLines;
     QStringList systemLogLines;
 

@@ -21,10 +21,14 @@ public:
 
     static DBContext& shared();
 
-    // -1 for a missing path, an unreadable file, a file that is not SQLite or holds none of this
-    // program's tables (no file is ever created); else 1, 2 or 3 by the stored version. Only on 1
-    // does the file replace the open database.
+    // -1 for a missing path, an unreadable file, a file that is not SQLite, holds none of this
+    // program's tables or, at the current version, lacks tables or columns the program reads (no
+    // file is ever created); else 1, 2 or 3 by the stored version. Only on 1 does the file
+    // replace the open database. A file that is not opened is left exactly as it lies, with its
+    // journal or write-ahead log: such a file is read through a recovered private copy.
     int openDatabaseWithFilename(const QString& path);
+    // Why the last open gave -1, for the user; empty after any other result.
+    QString lastOpenFailureReason() const { return m_lastFailureReason; }
     void closeDatabase();
 
     // Nothing while no file is open.
@@ -41,9 +45,19 @@ public:
     // True when the file holds any table of the first (version 10) format.
     static bool hasVersion10Tables(DatabaseConnection& db);
 
+    // True when every table the program reads is a table (not a view) with every column the
+    // program reads; extra tables and columns are welcome. Otherwise false with the first thing
+    // missing in `reason`.
+    static bool hasProgramStructure(DatabaseConnection& db, QString* reason = nullptr);
+
 private:
     DBContext() = default;
 
+    int refuse(const QString& path, const QString& reason);
+    // The open result the file's contents give, read on a connection to the file or its copy.
+    int inspect(DatabaseConnection& db, QString* reason) const;
+
     DatabaseQueuePtr m_queue;
     int m_expectedVersion = currentVersion;
+    QString m_lastFailureReason;
 };

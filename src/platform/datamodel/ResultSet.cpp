@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+#include <cmath>
+
 namespace {
 
 QDateTime parseDateText(const QString& raw)
@@ -143,6 +145,11 @@ QByteArray ResultSet::dataForColumnIndex(int index) const
     return QByteArray(static_cast<const char*>(bytes), sqlite3_column_bytes(m_statement, index));
 }
 
+namespace {
+// About 285,000 years either side of 1970, well inside both QDateTime and a 64-bit count.
+constexpr double kLargestMilliseconds = 9.0e15;
+} // namespace
+
 QDateTime ResultSet::dateForColumnIndex(int index) const
 {
     if (columnIndexIsNull(index))
@@ -150,7 +157,13 @@ QDateTime ResultSet::dateForColumnIndex(int index) const
     switch (sqlite3_column_type(m_statement, index)) {
     case SQLITE_INTEGER:
     case SQLITE_FLOAT:
-        return QDateTime::fromMSecsSinceEpoch(qint64(sqlite3_column_double(m_statement, index) * 1000.0));
+    {
+        // Seconds since 1970; a value outside any calendar (or not finite) is no date.
+        const double milliseconds = sqlite3_column_double(m_statement, index) * 1000.0;
+        if (!std::isfinite(milliseconds) || std::fabs(milliseconds) > kLargestMilliseconds)
+            return {};
+        return QDateTime::fromMSecsSinceEpoch(qint64(milliseconds));
+    }
     default:
         return parseDateText(stringForColumnIndex(index));
     }

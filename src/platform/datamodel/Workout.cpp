@@ -79,6 +79,28 @@ QString Workout::storedReadTime(const PedometerData::ReadTime& readTime, const s
     return QLocale::c().toString(when.toLocalTime(), storedFormat);
 }
 
+int Workout::storedSeconds(double seconds)
+{
+    return wholeSeconds(seconds);
+}
+
+QList<qint64> Workout::storedValues(const PedometerData& data)
+{
+    return {data.step(),           wholeSeconds(data.actTime()), wholeSeconds(data.mvpa()),
+            wholeSeconds(data.mvpa60()),  wholeSeconds(data.mvpa80()),  wholeSeconds(data.mvpa90()),
+            wholeSeconds(data.mvpa100()), wholeSeconds(data.mvpa110()), wholeSeconds(data.mvpa120()),
+            wholeSeconds(data.mvpa130()), wholeSeconds(data.mvpa140()), wholeSeconds(data.mvpa150()),
+            wholeSeconds(data.mvpa160())};
+}
+
+QList<qint64> Workout::storedValues() const
+{
+    QList<qint64> values{m_step, m_actTime, m_mvpa};
+    for (int band : m_bands)
+        values.append(band);
+    return values;
+}
+
 Workout::Workout(const DatabaseQueuePtr& queue, const QUuid& id, RosterPtr roster, qint64 pedometerNumber)
     : ModelObject(queue, id)
     , m_roster(std::move(roster))

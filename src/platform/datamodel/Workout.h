@@ -4,6 +4,7 @@
 #include "PedometerData.h"
 
 #include <QDateTime>
+#include <QList>
 #include <QString>
 
 #include <functional>
@@ -22,6 +23,13 @@ public:
     // The stored form of a reading's read time: a date value as local time, a text in any of the
     // forms readers deliver rewritten, and none (or text that is no time) as now.
     static QString storedReadTime(const PedometerData::ReadTime& readTime, const std::function<QDateTime()>& now);
+    // Seconds as the whole number a time column holds.
+    static int storedSeconds(double seconds);
+    // The values a reading would be stored with: steps, activity time, MVPA and the ten MVPA
+    // bands, in that order.
+    static QList<qint64> storedValues(const PedometerData& data);
+    // This workout's values in the same order.
+    QList<qint64> storedValues() const;
 
     QUuid workoutId() const { return identifier(); }
     RosterPtr roster() const { return m_roster; }

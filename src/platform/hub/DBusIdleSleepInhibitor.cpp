@@ -59,3 +59,37 @@ bool DBusIdleSleepInhibitor::inhibitIdleSleep(const QString& reason)
                                   system ? QStringLiteral("yes") : QStringLiteral("no")));
     return display || system;
 }
+
+quint32 DBusIdleSleepInhibitor::inhibitIdleDisplaySleep(const QString& reason)
+{
+    auto session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return 0;
+    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                               QStringLiteral("/org/freedesktop/ScreenSaver"),
+                               QStringLiteral("org.freedesktop.ScreenSaver"), session);
+    screenSaver.setTimeout(kTimeoutMs);
+    if (!screenSaver.isValid())
+        return 0;
+    QDBusReply<quint32> cookie =
+        screenSaver.call(QStringLiteral("Inhibit"), QString::fromUtf8(AppInfo::kBundleName), reason);
+    return cookie.isValid() ? cookie.value() : 0;
+}
+
+bool DBusIdleSleepInhibitor::releaseIdleDisplaySleep(quint32 cookie)
+{
+    // The whole-run hold is never released here.
+    if (cookie == 0 || cookie == m_screenSaverCookie)
+        return false;
+    auto session = QDBusConnection::sessionBus();
+    if (!session.isConnected())
+        return false;
+    QDBusInterface screenSaver(QStringLiteral("org.freedesktop.ScreenSaver"),
+                               QStringLiteral("/org/freedesktop/ScreenSaver"),
+                               QStringLiteral("org.freedesktop.ScreenSaver"), session);
+    screenSaver.setTimeout(kTimeoutMs);
+    if (!screenSaver.isValid())
+        return false;
+    const QDBusMessage reply = screenSaver.call(QStringLiteral("UnInhibit"), cookie);
+    return reply.type() == QDBusMessage::ReplyMessage;
+}

@@ -11,6 +11,8 @@
 class DBusIdleSleepInhibitor final : public IdleSleepInhibitor {
 public:
     bool inhibitIdleSleep(const QString& reason) override;
+    quint32 inhibitIdleDisplaySleep(const QString& reason) override;
+    bool releaseIdleDisplaySleep(quint32 cookie) override;
 
 private:
     quint32 m_screenSaverCookie = 0;

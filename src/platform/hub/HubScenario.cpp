@@ -7,6 +7,12 @@
 #include <cmath>
 #include <limits>
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Reads checked values out of one JSON object; the first fault is kept as the message.
@@ -174,7 +180,8 @@ const QStringList kPedometerValueKeys{
     QStringLiteral("mvpa130"), QStringLiteral("mvpa140"), QStringLiteral("mvpa150"),
     QStringLiteral("mvpa160"), QStringLiteral("majorVersion"), QStringLiteral("tag"),
     QStringLiteral("recoverAfterRereads"), QStringLiteral("answersReread"),
-    QStringLiteral("stopBeaconFails"), QStringLiteral("failsCommands")};
+    QStringLiteral("stopBeaconFails"), QStringLiteral("failsCommands"),
+    QStringLiteral("ignoresNumberChange"), QStringLiteral("losesNumberChangeAcknowledgement")};
 
 void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
 {
@@ -213,6 +220,86 @@ void readPedometerValues(Fields& f, HubSimulator::PedometerSetup& s)
     f.flag(QStringLiteral("answersReread"), s.answersReread);
     f.flag(QStringLiteral("stopBeaconFails"), s.stopBeaconFails);
     f.flag(QStringLiteral("failsCommands"), s.failsCommands);
+    f.flag(QStringLiteral("ignoresNumberChange"), s.ignoresNumberChange);
+    f.flag(QStringLiteral("losesNumberChangeAcknowledgement"), s.losesNumberChangeAcknowledgement);
+}
+
+// Firmware-update scripts: one "firmwareUpdate" object per hub or pedometer.
+
+template <typename Outcome>
+void readOutcome(Fields& f, const QList<std::pair<QString, Outcome>>& names, Outcome& out)
+{
+    if (!f.has(QStringLiteral("outcome")))
+        return;
+    QString text;
+    f.text(QStringLiteral("outcome"), text);
+    for (const auto& [name, value] : names)
+        if (name == text) {
+            out = value;
+            return;
+        }
+    QStringList known;
+    for (const auto& entry : names)
+        known << entry.first;
+    f.fail(QStringLiteral("outcome"), QStringLiteral("must be one of %1").arg(known.join(QStringLiteral(", "))));
+}
+
+void readHubFirmwareUpdate(const QJsonObject& object, const QString& path,
+                           HubSimulator::HubSetup::FirmwareUpdate& u, QString& error)
+{
+    using Outcome = HubSimulator::HubSetup::FirmwareUpdate::Outcome;
+    Fields f(object, path, error);
+    f.onlyKeys({QStringLiteral("outcome"), QStringLiteral("progressReports"), QStringLiteral("reportInterval"),
+                QStringLiteral("failureAfterFinishing"), QStringLiteral("restarts"),
+                QStringLiteral("restartGoneAfter"), QStringLiteral("restartBackAfter")});
+    readOutcome<Outcome>(f, {{QStringLiteral("success"), Outcome::Success},
+                             {QStringLiteral("failure"), Outcome::Failure},
+                             {QStringLiteral("silent"), Outcome::Silent},
+                             {QStringLiteral("departs"), Outcome::Departs},
+                             {QStringLiteral("stopped"), Outcome::Stopped}},
+                         u.outcome);
+    f.integer(QStringLiteral("progressReports"), u.progressReports, 1, 1000);
+    f.number(QStringLiteral("reportInterval"), u.reportInterval, 0.05, 3600);
+    f.optionalNumber(QStringLiteral("failureAfterFinishing"), u.failureAfterFinishing, 0, 3600);
+    f.flag(QStringLiteral("restarts"), u.restarts);
+    f.number(QStringLiteral("restartGoneAfter"), u.restartGoneAfter, 0, 3600);
+    f.number(QStringLiteral("restartBackAfter"), u.restartBackAfter, 0, 3600);
+}
+
+void readPedometerFirmwareUpdate(const QJsonObject& object, const QString& path,
+                                 HubSimulator::PedometerSetup::FirmwareUpdate& u, QString& error)
+{
+    using Outcome = HubSimulator::PedometerSetup::FirmwareUpdate::Outcome;
+    Fields f(object, path, error);
+    f.onlyKeys({QStringLiteral("entersUpdateMode"), QStringLiteral("connectionAfter"), QStringLiteral("outcome"),
+                QStringLiteral("progressReports"), QStringLiteral("rssi"),
+                QStringLiteral("distressAsFirmwareConnection")});
+    f.flag(QStringLiteral("entersUpdateMode"), u.entersUpdateMode);
+    f.number(QStringLiteral("connectionAfter"), u.connectionAfter, 0, 3600);
+    readOutcome<Outcome>(f, {{QStringLiteral("success"), Outcome::Success},
+                             {QStringLiteral("linkFailed"), Outcome::LinkFailed},
+                             {QStringLiteral("authenticationFailed"), Outcome::AuthenticationFailed},
+                             {QStringLiteral("uploadFailed"), Outcome::UploadFailed},
+                             {QStringLiteral("noConfirmation"), Outcome::NoConfirmation},
+                             {QStringLiteral("silent"), Outcome::Silent},
+                             {QStringLiteral("departs"), Outcome::Departs}},
+                         u.outcome);
+    f.integer(QStringLiteral("progressReports"), u.progressReports, 1, 1000);
+    f.integer(QStringLiteral("rssi"), u.rssi, -128, 127);
+    f.flag(QStringLiteral("distressAsFirmwareConnection"), u.distressAsFirmwareConnection);
+}
+
+// The "firmwareUpdate" field of `object`, when it has one, read by `read`.
+template <typename Update, typename Reader>
+void readFirmwareUpdateField(Fields& f, const QJsonObject& object, const QString& path, Update& update,
+                             QString& error, Reader read)
+{
+    const QString key = QStringLiteral("firmwareUpdate");
+    if (!f.ok() || !object.contains(key))
+        return;
+    if (!object.value(key).isObject())
+        return f.fail(key, QStringLiteral("must be an object"));
+    read(object.value(key).toObject(), QStringLiteral("%1.%2").arg(path, key), update, error);
 }
 
 constexpr double kLongestRun = 7 * 24 * 3600.0;
@@ -231,7 +318,8 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
                 QStringLiteral("channels"), QStringLiteral("radioFirmwareModes"),
                 QStringLiteral("encryptionFails"), QStringLiteral("radioFailures"),
                 QStringLiteral("acceptsControl"), QStringLiteral("attachAt"),
-                QStringLiteral("detachAt"), QStringLiteral("distressAt")});
+                QStringLiteral("detachAt"), QStringLiteral("distressAt"),
+                QStringLiteral("firmwareUpdate")});
     HubScenario::Hub hub;
     auto& s = hub.setup;
     f.text(QStringLiteral("id"), s.id, true);
@@ -240,6 +328,9 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
     f.text(QStringLiteral("firmware"), s.firmwareVersion);
     f.integer(QStringLiteral("hardwareType"), s.hardwareType, 0, 255);
     f.text(QStringLiteral("mac"), s.macAddress, true);
+    // The mac names the hub to the program; firmware, type and ip may be odd on purpose.
+    if (f.ok() && s.macAddress.trimmed().isEmpty())
+        f.fail(QStringLiteral("mac"), QStringLiteral("must not be empty"));
     f.text(QStringLiteral("ip"), s.ipAddress);
     f.text(QStringLiteral("connectionStatus"), s.connectionStatus);
     f.text(QStringLiteral("ssid"), s.adhocSSID);
@@ -251,6 +342,7 @@ std::optional<HubScenario::Hub> readHub(const QJsonValue& value, const QString& 
     f.optionalNumber(QStringLiteral("attachAt"), hub.attachAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("detachAt"), hub.detachAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("distressAt"), hub.distressAt, 0, kLongestRun);
+    readFirmwareUpdateField(f, object, path, s.firmwareUpdate, error, readHubFirmwareUpdate);
     if (!f.ok())
         return std::nullopt;
     return hub;
@@ -268,7 +360,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     QStringList allowed = kPedometerValueKeys;
     allowed << QStringLiteral("deviceNumber") << QStringLiteral("frequency") << QStringLiteral("hubs")
             << QStringLiteral("appearAt") << QStringLiteral("interval") << QStringLiteral("leaveAt")
-            << QStringLiteral("changes") << QStringLiteral("distressAt");
+            << QStringLiteral("changes") << QStringLiteral("distressAt") << QStringLiteral("firmwareUpdate");
     f.onlyKeys(allowed);
     HubScenario::Pedometer pedometer;
     auto& s = pedometer.setup;
@@ -285,6 +377,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
     f.number(QStringLiteral("interval"), pedometer.interval, 0, 3600);
     f.optionalNumber(QStringLiteral("leaveAt"), pedometer.leaveAt, 0, kLongestRun);
     f.optionalNumber(QStringLiteral("distressAt"), pedometer.distressAt, 0, kLongestRun);
+    readFirmwareUpdateField(f, object, path, s.firmwareUpdate, error, readPedometerFirmwareUpdate);
     if (f.ok() && pedometer.interval > 0 && pedometer.interval < 0.05)
         f.fail(QStringLiteral("interval"), QStringLiteral("must be 0 or at least 0.05"));
     for (const auto& id : s.hubs)
@@ -297,7 +390,7 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
         } else {
             int i = 0;
             for (const auto& item : changes.toArray()) {
-                const QString changePath = QStringLiteral("%1.changes[%2]").arg(path).arg(i++);
+                const QString changePath = QStringLiteral("%1.changes[%2]").arg(path, QString::number(i++));
                 if (!item.isObject()) {
                     error = QStringLiteral("%1 must be an object").arg(changePath);
                     break;
@@ -305,17 +398,19 @@ std::optional<HubScenario::Pedometer> readPedometer(const QJsonValue& value, con
                 auto fields = item.toObject();
                 Fields c(fields, changePath, error);
                 QStringList changeKeys = kPedometerValueKeys;
-                changeKeys << QStringLiteral("at");
+                changeKeys << QStringLiteral("at") << QStringLiteral("pressButton");
                 c.onlyKeys(changeKeys);
                 HubScenario::Change change;
                 if (!fields.contains(QStringLiteral("at")))
                     c.fail(QStringLiteral("at"), QStringLiteral("is missing"));
                 c.number(QStringLiteral("at"), change.at, 0, kLongestRun);
+                c.flag(QStringLiteral("pressButton"), change.pressButton);
                 HubSimulator::PedometerSetup probe = s;
                 readPedometerValues(c, probe);
                 if (!c.ok())
                     break;
                 fields.remove(QStringLiteral("at"));
+                fields.remove(QStringLiteral("pressButton"));
                 change.fields = fields;
                 pedometer.changes << change;
             }
@@ -341,8 +436,7 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
     const auto document = QJsonDocument::fromJson(json, &parseError);
     if (parseError.error != QJsonParseError::NoError)
         return {std::nullopt, QStringLiteral("not valid JSON (%1 at offset %2)")
-                                  .arg(parseError.errorString())
-                                  .arg(parseError.offset)};
+                                  .arg(parseError.errorString(), QString::number(parseError.offset))};
     if (!document.isObject())
         return {std::nullopt, QStringLiteral("the top level must be an object")};
     const auto root = document.object();
@@ -384,12 +478,40 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
 
 HubScenario::Loaded HubScenario::load(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return {std::nullopt, QStringLiteral("it cannot be read (%1)").arg(file.errorString())};
-    // A scenario is a few lines; anything far larger is not one.
-    constexpr qint64 kLargest = 4 * 1024 * 1024;
-    if (file.size() > kLargest)
-        return {std::nullopt, QStringLiteral("it is larger than 4 MB")};
-    return parse(file.readAll());
+    // Opened without waiting, so a pipe without a writer cannot hold start-up; only a regular
+    // file is read, since a device or pipe has no size to check beforehand.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return {std::nullopt, QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)))};
+    QByteArray content;
+    QString error;
+    struct stat info;
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
+        error = QStringLiteral("it is not a regular file");
+    } else {
+        // A scenario is a few lines; anything far larger is not one. One byte past the limit
+        // is enough to tell, whatever the file's size says.
+        constexpr qint64 kLargest = 4 * 1024 * 1024;
+        content.resize(kLargest + 1);
+        qint64 got = 0;
+        while (got < content.size()) {
+            const ssize_t n = ::read(fd, content.data() + got, size_t(content.size() - got));
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                error = QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
+                break;
+            }
+            got += n;
+        }
+        content.truncate(got);
+        if (error.isEmpty() && got > kLargest)
+            error = QStringLiteral("it is larger than 4 MB");
+    }
+    ::close(fd);
+    if (!error.isEmpty())
+        return {std::nullopt, error};
+    return parse(content);
 }

@@ -23,6 +23,8 @@ public:
     struct Change {
         double at = 0;
         QJsonObject fields; // already checked
+        // The pedometer's button is pressed: a pedometer told to stop beaconing sends again.
+        bool pressButton = false;
         void apply(HubSimulator::PedometerSetup& setup) const;
     };
     struct Pedometer {

@@ -46,9 +46,8 @@ HubSimulator* startFromFile(KYTHardwareConnector& connector, const QString& path
     instance() = std::make_unique<HubSimulator>(connector);
     tell(QStringLiteral("Hub simulation: the hub is simulated, playing \"%1\" (%2 hubs, %3 "
                         "pedometers).")
-             .arg(QFileInfo(path).absoluteFilePath())
-             .arg(loaded.scenario->hubs.size())
-             .arg(loaded.scenario->pedometers.size()));
+             .arg(QFileInfo(path).absoluteFilePath(), QString::number(loaded.scenario->hubs.size()),
+                  QString::number(loaded.scenario->pedometers.size())));
     instance()->play(*loaded.scenario);
     return instance().get();
 }

@@ -202,6 +202,7 @@ void HubSimulator::startTransmitting(const KYTPedometerConnectionPtr& connection
     if (!p || interval <= 0)
         return;
     p->transmitting = true;
+    p->interval = interval;
     scheduleTransmit(*p, interval, firstAfter, ++p->transmitRun);
 }
 
@@ -232,6 +233,8 @@ void HubSimulator::removePedometer(const KYTPedometerConnectionPtr& connection, 
 
 void HubSimulator::distress(const KYTPedometerConnectionPtr& connection, double delay)
 {
+    if (auto* p = pedometerOf(connection.get()); p && p->setup.firmwareUpdate.distressAsFirmwareConnection)
+        return distressFirmwareConnection(connection, delay);
     post(delay, [this, connection] { m_connector.broadcastDistress(connection); });
 }
 
@@ -251,9 +254,13 @@ void HubSimulator::play(const HubScenario& scenario)
         if (p.interval > 0)
             startTransmitting(connection, p.interval, p.appearAt + responseDelay);
         for (const auto& change : p.changes) {
-            post(change.at, [this, connection, change] {
-                if (auto* ped = pedometerOf(connection.get()))
+            const double interval = p.interval;
+            post(change.at, [this, connection, change, interval] {
+                if (auto* ped = pedometerOf(connection.get())) {
                     change.apply(ped->setup);
+                    if (change.pressButton && !ped->transmitting && connection->isValid())
+                        startTransmitting(connection, interval > 0 ? interval : 1.0);
+                }
             });
         }
         if (p.distressAt)
@@ -348,57 +355,15 @@ void HubSimulator::updateZoppConfig(const ZoppPtr& zopp, int value)
     for (int c : zopp->antChanArr())
         channels << QString::number(c);
     record(QStringLiteral("%1 updateZoppConfig %2 channels %3")
-               .arg(hubName(zopp))
-               .arg(value)
-               .arg(channels.join(QLatin1Char(','))));
+               .arg(hubName(zopp), QString::number(value), channels.join(QLatin1Char(','))));
     // The hub restarts with its new configuration: it goes away and reports again.
     reportState(zopp, KYTZoppStateGone, restartGoneAfter);
     reportState(zopp, KYTZoppStateConnected, restartBackAfter);
 }
 
-void HubSimulator::updateFirmware(const ZoppPtr& zopp, const KYTFirmwareBundle& bundle,
-                                  FirmwareProgress progress)
-{
-    record(QStringLiteral("%1 updateFirmware %2").arg(hubName(zopp), bundle.version()));
-    const QString version = bundle.version();
-    struct Step {
-        qint64 current, total, status;
-    };
-    const QList<Step> steps{{0, 0, KYTFirmwareUpdateStarting},
-                            {0, 0, KYTFirmwareUpdateDownloading},
-                            {50, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateProgress},
-                            {100, 100, KYTFirmwareUpdateFinishing}};
-    auto stopped = std::make_shared<bool>(false);
-    double at = 0;
-    for (const auto& step : steps) {
-        at += 0.5;
-        post(at, [this, zopp, progress, step, stopped, version] {
-            if (*stopped)
-                return;
-            bool stop = false;
-            if (progress)
-                progress(KYTError(), step.current, step.total, step.status, stop);
-            if (stop) {
-                *stopped = true;
-                bool ignored = false;
-                if (progress)
-                    progress(KYTError(), step.current, step.total, KYTFirmwareUpdateStopped, ignored);
-                return;
-            }
-            if (step.status == KYTFirmwareUpdateFinishing) {
-                if (!version.isEmpty())
-                    zopp->setFirmwareVersion(version);
-                reportState(zopp, KYTZoppStateGone, restartGoneAfter);
-                reportState(zopp, KYTZoppStateConnected, restartBackAfter);
-            }
-        });
-    }
-}
-
 void HubSimulator::removeZoppRadioEventObserver(const ZoppPtr& zopp, qint64 event)
 {
-    record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp)).arg(event));
+    record(QStringLiteral("%1 removeZoppRadioEventObserver %2").arg(hubName(zopp), QString::number(event)));
 }
 
 void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSuccess onSuccess,
@@ -406,9 +371,7 @@ void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSucc
 {
     auto zopp = radio->zopp();
     record(QStringLiteral("%1 radio %2 configureRadioWithMode %3")
-               .arg(hubName(zopp))
-               .arg(radio->index())
-               .arg(mode));
+               .arg(hubName(zopp), QString::number(radio->index()), QString::number(mode)));
     auto* h = hubOf(zopp);
     const bool fails = h && h->radioFailuresLeft > 0;
     if (fails)
@@ -428,10 +391,23 @@ void HubSimulator::configureRadio(const ZoppRadioPtr& radio, int mode, RadioSucc
 void HubSimulator::changeRadioFirmwareMode(const ZoppRadioPtr& radio, int mode)
 {
     record(QStringLiteral("%1 radio %2 changeRadioFirmwareMode %3")
-               .arg(hubName(radio->zopp()))
-               .arg(radio->index())
-               .arg(mode));
+               .arg(hubName(radio->zopp()), QString::number(radio->index()), QString::number(mode)));
     radio->setFirmwareMode(mode);
+}
+
+std::optional<qint64> HubSimulator::decodeUserId(const KYTCommandValues& values)
+{
+    // The pedometer takes the number in three parts of two decimal digits' worth each.
+    qint64 parts[3] = {0, 0, 0};
+    const QString keys[3] = {QStringLiteral("UID_H"), QStringLiteral("UID_M"), QStringLiteral("UID_L")};
+    for (int i = 0; i < 3; ++i) {
+        const QVariant entry = values.value(keys[i]).toMap().value(KYTSensorCmdValueKeySetting);
+        bool ok = false;
+        parts[i] = entry.toLongLong(&ok);
+        if (!entry.isValid() || !ok || parts[i] < 0 || (i > 0 && parts[i] > 99))
+            return std::nullopt;
+    }
+    return parts[0] * 10000 + parts[1] * 100 + parts[2];
 }
 
 void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, const QString& key,
@@ -440,16 +416,16 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
                                KYTCommandCompletion completion)
 {
     QStringList valueTexts;
-    for (const auto& v : values)
-        valueTexts << v.value(KYTSensorCmdValueKeySetting).toString();
+    for (auto it = values.cbegin(); it != values.cend(); ++it)
+        valueTexts << QStringLiteral("%1=%2").arg(it.key(), it.value().toMap().value(KYTSensorCmdValueKeySetting).toString());
     record(QStringLiteral("pedometer %1 %2 [%3] retries %4 timeout %5")
-               .arg(connection->deviceNumber())
-               .arg(key, valueTexts.join(QLatin1Char(',')))
-               .arg(settings.retries)
-               .arg(settings.timeout, 0, 'f', 1));
+               .arg(QString::number(connection->deviceNumber()), key, valueTexts.join(QLatin1Char(',')),
+                    QString::number(settings.retries), QString::number(settings.timeout, 'f', 1)));
     auto* p = pedometerOf(connection.get());
     if (!p)
         return;
+    if (key == KYTSensorCmdKeyRequestPedometerDFU && !p->setup.failsCommands)
+        enterUpdateMode(connection);
     KYTError error;
     if (key == KYTSensorCmdKeyReReadPedometerData) {
         ++p->rereads;
@@ -469,31 +445,29 @@ void HubSimulator::sendCommand(const KYTPedometerConnectionPtr& connection, cons
             stopTransmitting(connection);
     } else if (p->setup.failsCommands) {
         error = QStringLiteral("command %1 not acknowledged").arg(key);
-    } else if (key == KYTSensorCmdKeySetUIDTagSPM && !values.isEmpty()) {
-        p->setup.userId = values.first().value(KYTSensorCmdValueKeySetting).toLongLong();
+    } else if (key == KYTSensorCmdKeySetUIDTagSPM) {
+        if (p->setup.ignoresNumberChange) {
+            error = QStringLiteral("command %1 timed out").arg(key);
+        } else {
+            const std::optional<qint64> number = decodeUserId(values);
+            if (!number)
+                error = QStringLiteral("command %1 has no valid number").arg(key);
+            else
+                p->setup.userId = *number;
+            if (number && p->setup.losesNumberChangeAcknowledgement)
+                error = QStringLiteral("command %1 timed out").arg(key);
+        }
     }
     if (!completion)
         return;
-    const double delay = responseDelay;
+    // A command that is not acknowledged ends when every try has timed out.
+    const bool timedOut = key == KYTSensorCmdKeySetUIDTagSPM
+        && (p->setup.ignoresNumberChange || p->setup.losesNumberChangeAcknowledgement) && !p->setup.failsCommands;
+    const double delay = timedOut ? settings.timeout * (settings.retries + 1) : responseDelay;
     post(delay, [completion, delay, error] { completion(0, delay, error); });
 }
 
 void HubSimulator::flushCommandQueue(const KYTPedometerConnectionPtr& connection)
 {
     record(QStringLiteral("pedometer %1 flushCommandQueue").arg(connection->deviceNumber()));
-}
-
-void HubSimulator::issueLinkCommand(const KYTOTAFirmwareConnectionPtr& connection)
-{
-    record(QStringLiteral("ota %1 issueLinkCommand").arg(connection->deviceUUID()));
-    const QList<std::pair<double, std::function<void()>>> steps{
-        {0.5, [connection] { connection->reportState(KYTAntFsStateAuthenticating); }},
-        {1.0, [connection] { connection->reportState(KYTAntFsStateTransport); }},
-        {1.5, [connection] { connection->reportState(KYTAntFsStateUploading); }},
-        {2.0, [connection] { connection->reportProgress(0.5); }},
-        {2.5, [connection] { connection->reportProgress(1.0); }},
-        {3.0, [connection] { connection->reportResponse(KYTAntFsResponseUploadSucceeded); }},
-    };
-    for (const auto& [at, work] : steps)
-        post(at, work);
 }

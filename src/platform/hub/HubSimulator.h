@@ -35,6 +35,28 @@ public:
         int radioFailures = 0; // radio configurations that fail before one succeeds
         // Whether the hub takes the control session the program asks for.
         bool acceptsControl = true;
+
+        // How the hub takes a firmware update: its reports come every `reportInterval`
+        // seconds (starting, downloading, `progressReports` progress reports, then the
+        // outcome's own).
+        struct FirmwareUpdate {
+            enum class Outcome {
+                Success, // finishing, then the hub restarts with the archive's version
+                Failure, // a failure report after the progress
+                Silent,  // no report after the first progress report
+                Departs, // the hub leaves after the first progress report
+                Stopped, // a stop report after the first progress report
+            };
+            Outcome outcome = Outcome::Success;
+            int progressReports = 2;
+            double reportInterval = 0.5;
+            // A failure report this many seconds after finishing.
+            std::optional<double> failureAfterFinishing;
+            // The restart after finishing: gone, then back, seconds after the finishing report.
+            bool restarts = true;
+            double restartGoneAfter = 1.0;
+            double restartBackAfter = 3.0;
+        } firmwareUpdate;
     };
 
     struct PedometerSetup {
@@ -60,12 +82,41 @@ public:
         qint64 majorVersion = 2;
         int tag = 1;
         KYTCommonData commonData{1, 1, 2};
+
+        // How the pedometer takes an over-the-air firmware update. The update request brings
+        // up its firmware connection, which reports linking; the link command then plays the
+        // outcome, one report every 0.5 s. After a success the pedometer comes back with its
+        // new firmware (major version 2) and beacons again 2 s later.
+        struct FirmwareUpdate {
+            enum class Outcome {
+                Success,              // authenticating, transport, uploading, progress, response 25
+                LinkFailed,           // response 4
+                AuthenticationFailed, // authenticating, response 13
+                UploadFailed,         // ... uploading, one progress report, response 30
+                NoConfirmation,       // ... progress up to 1.0 and no response
+                Silent,               // ... uploading, one progress report, then nothing
+                Departs,              // ... one progress report, then the connection is removed
+            };
+            bool entersUpdateMode = true;
+            double connectionAfter = 1.0; // seconds from the request to the firmware connection
+            Outcome outcome = Outcome::Success;
+            int progressReports = 2;
+            qint64 rssi = -5;
+            // The distress broadcast names the pedometer's firmware connection rather than its
+            // pedometer connection.
+            bool distressAsFirmwareConnection = false;
+        } firmwareUpdate;
+
         // Re-read requests after which the pedometer's bad flags clear (-1: never).
         int recoverAfterRereads = -1;
         // Whether a re-read request makes the pedometer send a packet at once.
         bool answersReread = false;
         bool stopBeaconFails = false;
         bool failsCommands = false; // every other command completes with an error
+        // The set-number command: never answered (nothing written), or written but its
+        // acknowledgement lost; both end in a time-out error once every try has run out.
+        bool ignoresNumberChange = false;
+        bool losesNumberChangeAcknowledgement = false;
     };
 
     // Installs itself as the connector's backend; the destructor removes it and silences
@@ -101,6 +152,15 @@ public:
     // The pedometer leaves: its connection becomes invalid and is reported removed.
     void removePedometer(const KYTPedometerConnectionPtr& connection, double delay = 0);
     void distress(const KYTPedometerConnectionPtr& connection, double delay = 0);
+
+    // Firmware updates.
+    // The pedometer's firmware connection (made and reported now), as its update mode or a
+    // distress brings it up.
+    KYTOTAFirmwareConnectionPtr addFirmwareConnection(const KYTPedometerConnectionPtr& connection);
+    // The firmware connection last brought up for the pedometer; none before.
+    KYTOTAFirmwareConnectionPtr firmwareConnection(const KYTPedometerConnectionPtr& connection) const;
+    // The distress broadcast with the pedometer's firmware connection.
+    void distressFirmwareConnection(const KYTPedometerConnectionPtr& connection, double delay = 0);
 
     // Plays a scenario on the clock, starting now.
     void play(const HubScenario& scenario);
@@ -144,6 +204,11 @@ private:
         int rereads = 0;
         bool transmitting = false;
         quint64 transmitRun = 0;
+        double interval = 0; // of its last packet run
+    };
+    struct FirmwareConnection {
+        KYTOTAFirmwareConnectionPtr connection;
+        KYTPedometerConnectionPtr pedometer;
     };
 
     void post(double delay, std::function<void()> work);
@@ -151,14 +216,22 @@ private:
     Hub* hubOf(const ZoppPtr& zopp);
     Pedometer* pedometerOf(const KYTPedometerConnection* connection);
     QString hubName(const ZoppPtr& zopp) const;
+    // Firmware updates.
+    void enterUpdateMode(const KYTPedometerConnectionPtr& connection);
+    void restartWithNewFirmware(KYTOTAFirmwareConnection& ota);
+    void playFirmwareReports(const ZoppPtr& zopp, const HubSetup::FirmwareUpdate& script,
+                             const QString& version, FirmwareProgress progress);
     void startControl(const ZoppPtr& zopp);
     void scheduleTransmit(Pedometer& pedometer, double interval, double delay, quint64 run);
     KYTPedometerDataPtr packetOf(const PedometerSetup& setup) const;
+    // The number a set-number command's values carry; nothing when a part is missing or out of range.
+    static std::optional<qint64> decodeUserId(const KYTCommandValues& values);
 
     KYTHardwareConnector& m_connector;
     std::shared_ptr<int> m_alive = std::make_shared<int>(0);
     std::deque<Hub> m_hubs;
     std::deque<Pedometer> m_pedometers;
+    std::deque<FirmwareConnection> m_firmwareConnections;
     QStringList m_journal;
     quint64 m_nextToken = 1;
 };

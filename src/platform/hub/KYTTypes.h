@@ -26,8 +26,8 @@ using KYTOTAFirmwareConnectionPtr = std::shared_ptr<KYTOTAFirmwareConnection>;
 // A failed request carries its error's description; no error means success.
 using KYTError = std::optional<QString>;
 
-// Values of a command: none, or entries {"kSetting": number}.
-using KYTCommandValues = QList<QVariantMap>;
+// Values of a command by name, each an entry {"kSetting": number}; empty for none.
+using KYTCommandValues = QVariantMap;
 
 // Completion of a sensor command: retries used, response time in seconds, error.
 using KYTCommandCompletion = std::function<void(int retries, double responseTime, KYTError error)>;

@@ -20,9 +20,7 @@ QString Zopp::debugDescription() const
 {
     return QStringLiteral("<Zopp name=%1 mac=%2 ip=%3 fw=%4 hw=%5 controlled=%6>")
         .arg(m_name, m_macAddress, m_ipAddress.isEmpty() ? QStringLiteral("none") : m_ipAddress,
-             m_firmwareVersion)
-        .arg(m_hardwareType)
-        .arg(m_controlled ? 1 : 0);
+             m_firmwareVersion, QString::number(m_hardwareType), QString::number(m_controlled ? 1 : 0));
 }
 
 namespace {

@@ -1,5 +1,6 @@
 #include "PhysActReport.h"
 
+#include "Random.h"
 #include "ReportQuery.h"
 #include "ResultSet.h"
 
@@ -43,4 +44,22 @@ PhysActReport::PhysActReport(const ResultSet& row, const Columns& c)
     m_avgSteps = ReportQuery::average(m_steps, m_days);
     m_avgMvpa = ReportQuery::average(m_mvpa, m_days);
     m_avgActTime = ReportQuery::average(m_actTime, m_days);
+}
+
+PhysActReport PhysActReport::ReportWithDemoData()
+{
+    PhysActReport report;
+    report.setInstructorName(Random::randomFullname());
+    report.setGradeName(Random::randomGradeName());
+    report.setStudentFirstName(Random::randomFirstName());
+    report.setStudentLastName(Random::randomLastname());
+    report.setClassName(QStringLiteral("%1 %2's Class").arg(Random::randomFirstName(), Random::randomLastname()));
+    report.setSteps(12456);
+    report.setMvpa(160);
+    report.setActTime(3600);
+    report.setDays(2);
+    report.setAvgSteps(report.steps() / report.days());
+    report.setAvgMvpa(report.mvpa() / report.days());
+    report.setAvgActTime(report.actTime() / report.days());
+    return report;
 }

@@ -31,6 +31,10 @@ public:
     static ReportStatement statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
                                      const QDate& lastDay, WorkoutAccess access = WorkoutAccess::ByRoster);
 
+    // The made-up student of the sample page: random names, 12456 steps, 160 s MVPA, 3600 s of
+    // activity over 2 days, and the averages by whole division (6228, 80, 1800).
+    static PhysActReport ReportWithDemoData();
+
     QString instructorName() const { return m_instructorName; }
     void setInstructorName(const QString& v) { m_instructorName = v; }
     QString gradeName() const { return m_gradeName; }

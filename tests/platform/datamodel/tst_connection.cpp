@@ -178,6 +178,32 @@ private slots:
             QCOMPARE(read.toMSecsSinceEpoch(), expected.toMSecsSinceEpoch());
     }
 
+    void realTimesRead_data()
+    {
+        QTest::addColumn<double>("seconds");
+        QTest::addColumn<bool>("valid");
+        QTest::newRow("seconds since 1970") << 1709669229.5 << true;
+        QTest::newRow("before 1970") << -86400.0 << true;
+        QTest::newRow("far beyond any calendar") << 1e300 << false;
+        QTest::newRow("far before any calendar") << -1e300 << false;
+        QTest::newRow("just past the 64-bit range in milliseconds") << 9.3e15 << false;
+    }
+
+    void realTimesRead()
+    {
+        QFETCH(double, seconds);
+        QFETCH(bool, valid);
+        // A column without a declared type keeps the number a number.
+        QVERIFY(m_db->executeStatements(QStringLiteral("CREATE TABLE Times (Stamp)")));
+        QVERIFY(m_db->executeUpdate(QStringLiteral("INSERT INTO Times (Stamp) VALUES (?)"), {seconds}));
+        ResultSetPtr rs = m_db->executeQuery(QStringLiteral("SELECT Stamp FROM Times"));
+        QVERIFY(rs && rs->next());
+        const QDateTime read = rs->dateForColumn(QStringLiteral("Stamp"));
+        QCOMPARE(read.isValid(), valid);
+        if (valid)
+            QCOMPARE(read.toMSecsSinceEpoch(), qint64(seconds * 1000.0));
+    }
+
     void dateBindsAsLocalText()
     {
         const QDateTime when(QDate(2024, 11, 3), QTime(1, 30, 0));

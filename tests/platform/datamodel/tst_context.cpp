@@ -12,6 +12,17 @@ class TestContext : public QObject {
 private:
     std::unique_ptr<TestEnvironment> m_env;
 
+    // The columns the program reads, and no more: a current file needs just these.
+    const QString programTables = QStringLiteral(
+        "CREATE TABLE Instructor (InstructorId, InstructorName, InstructorNumber, Active);"
+        "CREATE TABLE Grade (GradeId, InstructorId, GradeName, Active);"
+        "CREATE TABLE PeClass (PeClassId, PeClassName, PeClassDescription, GradeId, Active);"
+        "CREATE TABLE Student (StudentId, FirstName, LastName, Gender, StudentNumber);"
+        "CREATE TABLE Pedometer (PedometerId, PedNumber, PedSerial);"
+        "CREATE TABLE Roster (RosterId, PeClassId, StudentId, PedometerId, Active);"
+        "CREATE TABLE Workout (WorkoutId, RosterId, Steps, SPM, MVPA, ActiveTime, MVPA60, MVPA80, MVPA90, MVPA100,"
+        " MVPA110, MVPA120, MVPA130, MVPA140, MVPA150, MVPA160, ReadTime, Modified);");
+
     QString path(const QString& name) const { return m_env->root() + QLatin1Char('/') + name; }
 
     QString fixture(const QString& name, const QString& sql)
@@ -27,7 +38,7 @@ private:
     {
         return fixture(name, QStringLiteral("CREATE TABLE Parameters (Name TEXT NOT NULL PRIMARY KEY, Value TEXT NOT NULL);"
                                             "INSERT INTO Parameters VALUES ('Version', '%1');"
-                                            "CREATE TABLE Instructor (InstructorId BLOB);").arg(version));
+                                            "%2").arg(version, programTables));
     }
 
 private slots:

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QtTest>
 
+#include <sys/stat.h>
+
 class TestScenario : public QObject {
     Q_OBJECT
 
@@ -21,12 +23,15 @@ private slots:
     void pedometerHubs();
     void malformedScenarioRefused_data();
     void malformedScenarioRefused();
+    void oddHubValuesArePlayedAsGiven();
     void unusableFileGivesMessageAndNoHub_data();
     void unusableFileGivesMessageAndNoHub();
     void usableFileStartsTheSimulatedHub();
     void changesApplyFromTheirMoment();
+    void buttonPressSendsAgainAfterAStopBeacon();
     void answersWaitAtTheModalGate();
     void journalListsRequestsWithTheirTime();
+    void firmwareUpdateScripts();
 
 private:
     QString writeFile(const QByteArray& content);
@@ -95,6 +100,7 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("top level a list") << QByteArray("[]") << "top level must be an object";
     QTest::newRow("no hubs") << QByteArray("{}") << "scenario.hubs must be a list";
     QTest::newRow("hub without mac") << QByteArray(R"({"hubs":[{"id":"a"}]})") << "hubs[0].mac is missing";
+    QTest::newRow("hub with an empty mac") << QByteArray(R"({"hubs":[{"id":"a","mac":" "}]})") << "hubs[0].mac must not be empty";
     QTest::newRow("misspelt field") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwre":"5"}]})")
                                     << "hubs[0].firmwre is not a known field";
     QTest::newRow("firmware a number") << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmware":5.4}]})")
@@ -119,6 +125,29 @@ void TestScenario::malformedScenarioRefused_data()
     QTest::newRow("change of a wrong type") << QByteArray(R"({"hubs":[],
         "pedometers":[{"deviceNumber":1,"changes":[{"at":1,"busy":"yes"}]}]})")
                                             << "pedometers[0].changes[0].busy must be true or false";
+    QTest::newRow("hub update outcome unknown")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":{"outcome":"explodes"}}]})")
+        << "hubs[0].firmwareUpdate.outcome must be one of success, failure, silent, departs, stopped";
+    QTest::newRow("hub update not an object")
+        << QByteArray(R"({"hubs":[{"id":"a","mac":"m","firmwareUpdate":true}]})")
+        << "hubs[0].firmwareUpdate must be an object";
+    QTest::newRow("pedometer update misspelt") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"outcom":"silent"}}]})")
+                                               << "pedometers[0].firmwareUpdate.outcom is not a known field";
+    QTest::newRow("pedometer update without reports") << QByteArray(R"({"hubs":[],
+        "pedometers":[{"deviceNumber":1,"firmwareUpdate":{"progressReports":0}}]})")
+                                                      << "pedometers[0].firmwareUpdate.progressReports must lie";
+}
+
+void TestScenario::oddHubValuesArePlayedAsGiven()
+{
+    // The edge cases of the hub manager need hubs it turns away, so the scenario takes them.
+    const auto parsed = HubScenario::parse(QByteArray(
+        R"({"hubs":[{"id":"a","mac":"m","hardwareType":7,"firmware":"0.0.0","ip":"10.0.0"}]})"));
+    QVERIFY2(parsed.scenario, qPrintable(parsed.error));
+    QCOMPARE(parsed.scenario->hubs.first().setup.hardwareType, 7);
+    QCOMPARE(parsed.scenario->hubs.first().setup.firmwareVersion, QStringLiteral("0.0.0"));
+    QCOMPARE(parsed.scenario->hubs.first().setup.ipAddress, QStringLiteral("10.0.0"));
 }
 
 void TestScenario::malformedScenarioRefused()
@@ -133,18 +162,30 @@ void TestScenario::malformedScenarioRefused()
 void TestScenario::unusableFileGivesMessageAndNoHub_data()
 {
     QTest::addColumn<QByteArray>("content");
-    QTest::addColumn<bool>("exists");
-    QTest::newRow("malformed") << QByteArray("{\"hubs\": 3}") << true;
-    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe garbage", 12) << true;
-    QTest::newRow("missing file") << QByteArray() << false;
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("malformed") << QByteArray("{\"hubs\": 3}") << "file";
+    QTest::newRow("binary junk") << QByteArray("\x00\xff\xfe garbage", 12) << "file";
+    QTest::newRow("larger than the limit") << QByteArray(4 * 1024 * 1024 + 1, ' ') << "file";
+    QTest::newRow("missing file") << QByteArray() << "missing";
+    // Neither has a size; one never ends, the other never opens without a writer.
+    QTest::newRow("endless device") << QByteArray() << "/dev/zero";
+    QTest::newRow("pipe without a writer") << QByteArray() << "fifo";
+    QTest::newRow("folder") << QByteArray() << "folder";
 }
 
 void TestScenario::unusableFileGivesMessageAndNoHub()
 {
     QFETCH(QByteArray, content);
-    QFETCH(bool, exists);
-    const QString path = exists ? writeFile(content)
-                                : QDir(m_env->root()).filePath(QStringLiteral("none.json"));
+    QFETCH(QString, kind);
+    QString path = QDir(m_env->root()).filePath(QStringLiteral("none.json"));
+    if (kind == QLatin1String("file"))
+        path = writeFile(content);
+    else if (kind == QLatin1String("fifo"))
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    else if (kind == QLatin1String("folder"))
+        path = m_env->root();
+    else if (kind != QLatin1String("missing"))
+        path = kind;
     qputenv(HubSimulation::kEnvironmentVariable, path.toUtf8());
     auto& connector = KYTHardwareConnector::sharedConnector();
     connector.startMonitoringServices(2);
@@ -201,6 +242,34 @@ void TestScenario::changesApplyFromTheirMoment()
     QCOMPARE(added->deviceNumber(), qint64(7));
 }
 
+void TestScenario::buttonPressSendsAgainAfterAStopBeacon()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","attachAt":null}],
+        "pedometers":[{"deviceNumber":7,"hubs":["a"],"interval":1,"losesNumberChangeAcknowledgement":true,
+                       "changes":[{"at":5,"pressButton":true,"ignoresNumberChange":true}]}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    HubSimulator simulator(KYTHardwareConnector::sharedConnector());
+    KYTPedometerConnectionPtr added;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&added](const KYTSensorConnectionPtr& c, qint64 state) {
+            if (state == 1)
+                added = std::dynamic_pointer_cast<KYTPedometerConnection>(c);
+        });
+    simulator.play(*loaded.scenario);
+    m_env->scheduler.advanceSeconds(1.0);
+    QVERIFY(added);
+    QVERIFY(simulator.setup(added).losesNumberChangeAcknowledgement);
+    added->sendCommand(KYTSensorCmdKeyStopBeaconing, {}, KYTSensorCommandSettings::defaultSettings(), {});
+    QVERIFY(!simulator.isTransmitting(added));
+    m_env->scheduler.advanceSeconds(4.5);
+    QVERIFY(simulator.isTransmitting(added));
+    QVERIFY(simulator.setup(added).ignoresNumberChange);
+
+    const auto numbering = HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/numbering.json"));
+    QVERIFY2(numbering.scenario, qPrintable(numbering.error));
+    QVERIFY(numbering.scenario->pedometers.value(0).changes.value(0).pressButton);
+}
+
 void TestScenario::answersWaitAtTheModalGate()
 {
     HubSimulator simulator(KYTHardwareConnector::sharedConnector());
@@ -232,6 +301,34 @@ void TestScenario::journalListsRequestsWithTheirTime()
     QCOMPARE(zopp->radios()[1]->mode(), 4);
     QCOMPARE(simulator.journal(),
              (QStringList{"1.250 net openControlSession", "1.250 net radio 1 configureRadioWithMode 4"}));
+}
+
+void TestScenario::firmwareUpdateScripts()
+{
+    const auto loaded = HubScenario::parse(R"({"hubs":[{"id":"a","mac":"m","firmware":"5.4.30",
+        "firmwareUpdate":{"outcome":"failure","progressReports":3,"failureAfterFinishing":2,
+                          "restarts":false,"restartGoneAfter":4,"restartBackAfter":6}}],
+        "pedometers":[{"deviceNumber":9,"firmwareUpdate":{"outcome":"noConfirmation",
+                       "entersUpdateMode":false,"connectionAfter":2.5,"rssi":-12,
+                       "distressAsFirmwareConnection":true}}]})");
+    QVERIFY2(loaded.scenario, qPrintable(loaded.error));
+    const auto& hub = loaded.scenario->hubs[0].setup.firmwareUpdate;
+    QCOMPARE(hub.outcome, HubSimulator::HubSetup::FirmwareUpdate::Outcome::Failure);
+    QCOMPARE(hub.progressReports, 3);
+    QCOMPARE(hub.failureAfterFinishing, std::optional<double>(2.0));
+    QVERIFY(!hub.restarts);
+    QCOMPARE(hub.restartGoneAfter, 4.0);
+    QCOMPARE(hub.restartBackAfter, 6.0);
+    const auto& pedometer = loaded.scenario->pedometers[0].setup.firmwareUpdate;
+    QCOMPARE(pedometer.outcome, HubSimulator::PedometerSetup::FirmwareUpdate::Outcome::NoConfirmation);
+    QVERIFY(!pedometer.entersUpdateMode);
+    QCOMPARE(pedometer.connectionAfter, 2.5);
+    QCOMPARE(pedometer.rssi, qint64(-12));
+    QVERIFY(pedometer.distressAsFirmwareConnection);
+
+    const auto example =
+        HubScenario::load(QStringLiteral(VARNIX_SOURCE_DIR "/resources/scenarios/firmware-update.json"));
+    QVERIFY2(example.scenario, qPrintable(example.error));
 }
 
 QTEST_GUILESS_MAIN(TestScenario)

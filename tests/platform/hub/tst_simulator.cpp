@@ -44,8 +44,13 @@ private slots:
     void firmwareUpdateStopsWhenAsked();
     void firmwareBundleReadsItsVersion();
     void overTheAirUploadRunsItsStates();
+    void updateRequestBringsUpTheFirmwareConnection();
     void pedometerCommandsAreAnswered_data();
     void pedometerCommandsAreAnswered();
+    void setNumberDecodesItsThreeParts_data();
+    void setNumberDecodesItsThreeParts();
+    void unansweredNumberChangeTimesOut_data();
+    void unansweredNumberChangeTimesOut();
     void stopBeaconEndsTransmission();
     void reReadRepairsAfterItsCount();
     void distressReachesItsObservers();
@@ -132,6 +137,44 @@ void TestSimulator::overTheAirUploadRunsItsStates()
     QCOMPARE(m_sim->journal(), QStringList{"0.000 ota uuid-1 issueLinkCommand"});
 }
 
+void TestSimulator::updateRequestBringsUpTheFirmwareConnection()
+{
+    m_sim->addHub({});
+    HubSimulator::PedometerSetup setup;
+    setup.deviceNumber = 12;
+    setup.hubs = {"hub"};
+    setup.majorVersion = 255;
+    const auto connection = m_sim->addPedometer(setup);
+    m_sim->startTransmitting(connection, 1.0);
+    KYTOTAFirmwareConnectionPtr reported;
+    KYTHardwareConnector::sharedConnector().addSensorStateChangeObserver(
+        this, [&reported](const KYTSensorConnectionPtr& sensor, qint64 state) {
+            if (auto ota = std::dynamic_pointer_cast<KYTOTAFirmwareConnection>(sensor); ota && state == 1)
+                reported = ota;
+        });
+    auto delegate = std::make_shared<RecordingAntFs>();
+    connection->sendCommand(KYTSensorCmdKeyRequestPedometerDFU, {}, KYTSensorCommandSettings::defaultSettings(),
+                            nullptr);
+    m_env->scheduler.advanceSeconds(1.01);
+    QVERIFY(reported);
+    QCOMPARE(reported, m_sim->firmwareConnection(connection));
+    QCOMPARE(reported->deviceNumber(), 12);
+    QCOMPARE(reported->antFSPacket().zopp.lock(), m_sim->hub("hub"));
+    QVERIFY(!m_sim->isTransmitting(connection));
+    reported->setAntFsDelegate(delegate);
+    m_env->scheduler.advanceSeconds(0.1);
+    QCOMPARE(delegate->events, QStringList{"state 2"});
+
+    // After the upload the pedometer beacons again with its new firmware.
+    reported->issueLinkCommand();
+    m_env->scheduler.advanceSeconds(3.6);
+    QCOMPARE(delegate->events.last(), QStringLiteral("response 25"));
+    QVERIFY(!reported->isValid());
+    QCOMPARE(m_sim->setup(connection).majorVersion, 2);
+    QVERIFY(m_sim->isTransmitting(connection));
+    KYTHardwareConnector::sharedConnector().removeSensorStateChangeObserver(this);
+}
+
 void TestSimulator::pedometerCommandsAreAnswered_data()
 {
     QTest::addColumn<QString>("key");
@@ -141,6 +184,20 @@ void TestSimulator::pedometerCommandsAreAnswered_data()
     QTest::newRow("set number") << KYTSensorCmdKeySetUIDTagSPM << false << false;
     QTest::newRow("update request") << KYTSensorCmdKeyRequestPedometerDFU << false << false;
     QTest::newRow("refused command") << KYTSensorCmdKeySetUIDTagSPM << true << true;
+}
+
+namespace {
+QVariantMap setting(qint64 n)
+{
+    return QVariantMap{{KYTSensorCmdValueKeySetting, n}};
+}
+
+// The set-number values of pedometer number `n` as the set-up screen sends them.
+KYTCommandValues numberValues(qint64 n)
+{
+    return {{"UID_H", setting(n / 10000)}, {"UID_M", setting(n % 10000 / 100)},
+            {"UID_L", setting(n % 100)}, {"tag", setting(1)}, {"SPM", setting(0)}};
+}
 }
 
 void TestSimulator::pedometerCommandsAreAnswered()
@@ -154,8 +211,7 @@ void TestSimulator::pedometerCommandsAreAnswered()
     const auto connection = m_sim->addPedometer(setup);
     int completions = 0;
     KYTError got;
-    connection->sendCommand(key, {{{KYTSensorCmdValueKeySetting, 42}}},
-                            KYTSensorCommandSettings::defaultSettings(),
+    connection->sendCommand(key, numberValues(1234), KYTSensorCommandSettings::defaultSettings(),
                             [&](int, double, KYTError e) {
                                 ++completions;
                                 got = e;
@@ -165,9 +221,73 @@ void TestSimulator::pedometerCommandsAreAnswered()
     QCOMPARE(completions, 1);
     QCOMPARE(bool(got), error);
     QCOMPARE(m_sim->setup(connection).userId,
-             qint64(key == KYTSensorCmdKeySetUIDTagSPM && !fails ? 42 : 1));
+             qint64(key == KYTSensorCmdKeySetUIDTagSPM && !fails ? 1234 : 1));
     QCOMPARE(m_sim->journal().last(),
-             QStringLiteral("0.000 pedometer 12 %1 [42] retries 3 timeout 3.0").arg(key));
+             QStringLiteral("0.000 pedometer 12 %1 [SPM=0,UID_H=0,UID_L=34,UID_M=12,tag=1] retries 3 timeout 3.0")
+                 .arg(key));
+}
+
+void TestSimulator::setNumberDecodesItsThreeParts_data()
+{
+    QTest::addColumn<KYTCommandValues>("values");
+    QTest::addColumn<qint64>("userId"); // -1: refused, the pedometer keeps its number
+    QTest::newRow("1234") << numberValues(1234) << qint64(1234);
+    QTest::newRow("7") << numberValues(7) << qint64(7);
+    QTest::newRow("10000") << numberValues(10000) << qint64(10000);
+    QTest::newRow("199999") << numberValues(199999) << qint64(199999);
+    KYTCommandValues missing = numberValues(55);
+    missing.remove("UID_L");
+    QTest::newRow("a part missing") << missing << qint64(-1);
+    KYTCommandValues wide = numberValues(55);
+    wide["UID_M"] = setting(100);
+    QTest::newRow("a part past two digits") << wide << qint64(-1);
+    QTest::newRow("no values") << KYTCommandValues() << qint64(-1);
+}
+
+void TestSimulator::setNumberDecodesItsThreeParts()
+{
+    QFETCH(KYTCommandValues, values);
+    QFETCH(qint64, userId);
+    HubSimulator::PedometerSetup setup;
+    setup.userId = 9;
+    const auto connection = m_sim->addPedometer(setup);
+    KYTError got = QStringLiteral("no answer");
+    connection->sendCommand(KYTSensorCmdKeySetUIDTagSPM, values, KYTSensorCommandSettings::defaultSettings(),
+                            [&](int, double, KYTError e) { got = e; });
+    m_env->scheduler.advanceSeconds(0.1);
+    QCOMPARE(bool(got), userId < 0);
+    QCOMPARE(m_sim->setup(connection).userId, userId < 0 ? qint64(9) : userId);
+}
+
+void TestSimulator::unansweredNumberChangeTimesOut_data()
+{
+    QTest::addColumn<bool>("written");
+    QTest::newRow("never reached the pedometer") << false;
+    QTest::newRow("written, acknowledgement lost") << true;
+}
+
+void TestSimulator::unansweredNumberChangeTimesOut()
+{
+    QFETCH(bool, written);
+    HubSimulator::PedometerSetup setup;
+    setup.userId = 9;
+    setup.ignoresNumberChange = !written;
+    setup.losesNumberChangeAcknowledgement = written;
+    const auto connection = m_sim->addPedometer(setup);
+    KYTError got;
+    bool completed = false;
+    connection->sendCommand(KYTSensorCmdKeySetUIDTagSPM, numberValues(44),
+                            KYTSensorCommandSettings::initWithRetries(1, 2.0), [&](int, double, KYTError e) {
+                                completed = true;
+                                got = e;
+                            });
+    // Two tries of 2 s each.
+    m_env->scheduler.advanceSeconds(3.9);
+    QVERIFY(!completed);
+    m_env->scheduler.advanceSeconds(0.2);
+    QVERIFY(completed);
+    QVERIFY(got);
+    QCOMPARE(m_sim->setup(connection).userId, written ? qint64(44) : qint64(9));
 }
 
 void TestSimulator::stopBeaconEndsTransmission()

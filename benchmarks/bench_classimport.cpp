@@ -1,0 +1,115 @@
+// A class list of 1,000 students: reading and checking the workbook, and the whole import into
+// an empty class (reading, the students and roster entries, one tree and tab refill).
+
+#include "AlertPresenter.h"
+#include "ClassTreeController.h"
+#include "ClassTreeHost.h"
+#include "CurrentlySelected.h"
+#include "DBContext.h"
+#include "DataModel.h"
+#include "DatabaseCreator.h"
+#include "HeadlessAlertPresenter.h"
+#include "ImportClassFromExcel.h"
+#include "PeClass.h"
+#include "UserDefaults.h"
+
+#include <benchmark/benchmark.h>
+#include <xlsxwriter.h>
+
+#include <QCoreApplication>
+#include <QTemporaryDir>
+
+namespace {
+
+constexpr int kRows = 1000;
+
+struct ClassList {
+    QTemporaryDir dir;
+    QString path = dir.filePath(QStringLiteral("class.xlsx"));
+    ClassList()
+    {
+        lxw_workbook* book = workbook_new(path.toUtf8().constData());
+        lxw_worksheet* sheet = workbook_add_worksheet(book, nullptr);
+        const char* headers[] = {"First Name", "Last Name", "Gender", "Pedometer", "Student Number"};
+        for (int col = 0; col < 5; ++col)
+            worksheet_write_string(sheet, 0, lxw_col_t(col), headers[col], nullptr);
+        for (int row = 1; row <= kRows; ++row) {
+            worksheet_write_string(sheet, lxw_row_t(row), 0, QStringLiteral("Student%1").arg(row).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, lxw_row_t(row), 1, QStringLiteral("Family%1").arg(row % 97).toUtf8().constData(), nullptr);
+            worksheet_write_string(sheet, lxw_row_t(row), 2, row % 2 ? "F" : "M", nullptr);
+            worksheet_write_number(sheet, lxw_row_t(row), 3, row, nullptr);
+            worksheet_write_number(sheet, lxw_row_t(row), 4, 100000 + row, nullptr);
+        }
+        workbook_close(book);
+    }
+};
+
+ClassList& classList()
+{
+    static ClassList shared;
+    return shared;
+}
+
+void BM_ReadClassList(benchmark::State& state)
+{
+    HeadlessAlertPresenter alerts;
+    AlertPresenter::setShared(&alerts);
+    for (auto _ : state) {
+        const auto rows = ImportClassFromExcel::readClassFromExcel(classList().path);
+        if (!rows || rows->size() != kRows)
+            state.SkipWithError("the class list was not read");
+        benchmark::DoNotOptimize(rows);
+    }
+    AlertPresenter::setShared(nullptr);
+}
+BENCHMARK(BM_ReadClassList)->Unit(benchmark::kMillisecond);
+
+void BM_ImportClassList(benchmark::State& state)
+{
+    HeadlessAlertPresenter alerts;
+    AlertPresenter::setShared(&alerts);
+    MemoryUserDefaults defaults;
+    UserDefaults::setShared(&defaults);
+    int round = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("School%1.db").arg(round++));
+        DatabaseCreator::createEmptyDatabaseWithFile(path);
+        auto model = std::make_unique<DataModel>();
+        model->openModelDatabaseFile(path);
+        const PeClassPtr peClass = model->newClassInGrade(
+            model->newGradeForInstructor(model->newInstructorWithName(QStringLiteral("Pat"), QString()), QStringLiteral("5")),
+            QStringLiteral("Gym"), QString());
+        ClassTreeHost host;
+        auto tree = std::make_unique<ClassTreeController>(&host);
+        tree->buildTree(model.get());
+        tree->selectClass(peClass);
+        state.ResumeTiming();
+
+        const auto rows = ImportClassFromExcel::readClassFromExcel(classList().path);
+        if (!rows || !tree->addStudentsToCurrentClass(*rows) || peClass->enumeratorOfRosters().size() != kRows)
+            state.SkipWithError("the class list was not imported");
+
+        state.PauseTiming();
+        tree.reset();
+        model.reset();
+        DBContext::shared().closeDatabase();
+        CurrentlySelected::shared().clear();
+        state.ResumeTiming();
+    }
+    UserDefaults::setShared(nullptr);
+    AlertPresenter::setShared(nullptr);
+}
+BENCHMARK(BM_ImportClassList)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,319 @@
+#include "ReportsPrefsViewController.h"
+
+#include "AlertPresenter.h"
+#include "LogoWell.h"
+#include "PhysActReport.h"
+#include "PhysicalActivityReportViewController.h"
+#include "Strings.h"
+#include "UserDefaults.h"
+#include "VarnixLogger.h"
+
+#include <QBuffer>
+#include <QCheckBox>
+#include <QEvent>
+#include <QFileInfo>
+#include <QFormLayout>
+#include <QFrame>
+#include <QHBoxLayout>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRandomGenerator>
+#include <QVBoxLayout>
+
+namespace {
+
+const QString kTitleKey = QStringLiteral("activityReportTitle");
+const QString kIntroKey = QStringLiteral("activityReportIntro");
+const QString kLogoKey = QStringLiteral("activityReportLogo");
+const QString kAddLogoKey = QStringLiteral("activityReportAddLogo");
+const QString kCompareKey = QStringLiteral("kDefaultPhysicalActivityReportCompareClassAvg");
+const QString kDefaultLogo = QStringLiteral(":/images/Varnix_Logo_Stacked_med.png");
+
+void logPreference(const QString& action, const QString& function)
+{
+    VarnixLogger::common().event(VarnixLogger::EventLogType::ReportPreference, {{QStringLiteral("Action"), action}},
+                                 function);
+}
+
+QByteArray pngOf(const QImage& image)
+{
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return png;
+}
+
+qint64 withRandomExtra(qint64 value)
+{
+    return value + QRandomGenerator::global()->bounded(250);
+}
+
+}
+
+ReportsPrefsViewController::ReportsPrefsViewController(QWidget* parent) : QWidget(parent)
+{
+    UserDefaults& defaults = UserDefaults::shared();
+
+    m_title = new QLineEdit(this);
+    m_title->setText(defaults.stringValue(kTitleKey));
+    connect(m_title, &QLineEdit::editingFinished, this, &ReportsPrefsViewController::storeReportTitle);
+
+    m_intro = new QPlainTextEdit(this);
+    m_intro->setTabChangesFocus(true);
+    m_intro->installEventFilter(this);
+
+    m_well = new LogoWell(this);
+    connect(m_well, &LogoWell::fileDropped, this, &ReportsPrefsViewController::takeLogoFile);
+    connect(m_well, &LogoWell::imageDropped, this, &ReportsPrefsViewController::setSchoolLogoImage);
+    // A cleared well goes back to the program's own logo.
+    connect(m_well, &LogoWell::cleared, this, [this] { setSchoolLogoImage(QImage()); });
+    m_logoDescription = new QLabel(this);
+    m_logoDescription->setWordWrap(true);
+
+    m_useLogo = new QCheckBox(this);
+    m_compare = new QCheckBox(Strings::localized(QStringLiteral("PREF_REPORTS_COMPARE_CLASS_AVG")), this);
+
+    auto* resetTitle = new QPushButton(Strings::localized(QStringLiteral("PREF_REPORTS_DEFAULT_TITLE")), this);
+    auto* resetIntro = new QPushButton(Strings::localized(QStringLiteral("PREF_REPORTS_DEFAULT_INTRO")), this);
+    auto* chooseLogo = new QPushButton(Strings::localized(QStringLiteral("PREF_REPORTS_CHOOSE_LOGO")), this);
+    auto* resetLogo = new QPushButton(Strings::localized(QStringLiteral("PREF_REPORTS_DEFAULT_LOGO")), this);
+    auto* sample = new QPushButton(Strings::localized(QStringLiteral("PREF_REPORTS_SAMPLE")), this);
+    connect(resetTitle, &QPushButton::clicked, this, &ReportsPrefsViewController::resetReportTitleToDefault);
+    connect(resetIntro, &QPushButton::clicked, this, &ReportsPrefsViewController::resetReportIntroToDefault);
+    connect(chooseLogo, &QPushButton::clicked, this, &ReportsPrefsViewController::chooseLogoFile);
+    connect(resetLogo, &QPushButton::clicked, this, &ReportsPrefsViewController::resetReportLogoImageToDefault);
+    connect(sample, &QPushButton::clicked, this, [this, sample] { displaySampleReport(sample); });
+
+    auto* titleRow = new QHBoxLayout;
+    titleRow->addWidget(m_title, 1);
+    titleRow->addWidget(resetTitle);
+    auto* introColumn = new QVBoxLayout;
+    introColumn->addWidget(m_intro, 1);
+    introColumn->addWidget(resetIntro, 0, Qt::AlignRight);
+    auto* logoButtons = new QVBoxLayout;
+    logoButtons->addWidget(m_logoDescription);
+    logoButtons->addWidget(chooseLogo);
+    logoButtons->addWidget(resetLogo);
+    logoButtons->addStretch(1);
+    auto* logoRow = new QHBoxLayout;
+    logoRow->addWidget(m_well);
+    logoRow->addLayout(logoButtons, 1);
+    auto* form = new QFormLayout;
+    form->addRow(Strings::localized(QStringLiteral("PREF_REPORTS_TITLE_LABEL")), titleRow);
+    form->addRow(Strings::localized(QStringLiteral("PREF_REPORTS_INTRO_LABEL")), introColumn);
+    form->addRow(Strings::localized(QStringLiteral("PREF_REPORTS_LOGO_LABEL")), logoRow);
+    form->addRow(QString(), m_useLogo);
+    form->addRow(QString(), m_compare);
+    form->addRow(QString(), sample);
+    setLayout(form);
+
+    // The stored logo, or the program's own stored in its place.
+    const QImage stored = physicalActivityReportLogo();
+    if (!stored.isNull()) {
+        m_schoolLogoImage = stored;
+        m_well->setImage(stored);
+    } else {
+        setSchoolLogoImage(QImage());
+    }
+    if (!defaults.contains(kAddLogoKey))
+        defaults.setValue(kAddLogoKey, true);
+    m_useLogo->setChecked(defaults.boolValue(kAddLogoKey));
+    m_compare->setChecked(defaults.boolValue(kCompareKey));
+    connect(m_useLogo, &QCheckBox::toggled, this, [](bool on) { UserDefaults::shared().setValue(kAddLogoKey, on); });
+    connect(m_compare, &QCheckBox::toggled, this, [](bool on) { UserDefaults::shared().setValue(kCompareKey, on); });
+    m_logoDescription->setText(schoolLogoDescription());
+    showIntroduction();
+}
+
+ReportsPrefsViewController::~ReportsPrefsViewController()
+{
+    delete m_dataPopoverView.data();
+}
+
+QString ReportsPrefsViewController::physicalActivityReportTitle()
+{
+    const QVariant value = UserDefaults::shared().value(kTitleKey);
+    return value.isValid() ? value.toString() : QString();
+}
+
+QString ReportsPrefsViewController::physicalActivityReportDesc()
+{
+    const QVariant value = UserDefaults::shared().value(kIntroKey);
+    return value.isValid() ? value.toString() : QString();
+}
+
+QImage ReportsPrefsViewController::physicalActivityReportLogo()
+{
+    const QByteArray data = UserDefaults::shared().dataValue(kLogoKey);
+    if (data.isEmpty())
+        return QImage();
+    return QImage::fromData(data);
+}
+
+QImage ReportsPrefsViewController::defaultLogo()
+{
+    return QImage(kDefaultLogo);
+}
+
+QString ReportsPrefsViewController::schoolLogoDescription() const
+{
+    return Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_LOGO_DESC"));
+}
+
+void ReportsPrefsViewController::setSchoolLogoImage(const QImage& image)
+{
+    m_schoolLogoImage = image.isNull() ? defaultLogo() : image;
+    if (std::max(m_schoolLogoImage.width(), m_schoolLogoImage.height()) > maximumLogoSide)
+        m_schoolLogoImage =
+            m_schoolLogoImage.scaled(maximumLogoSide, maximumLogoSide, Qt::KeepAspectRatio, Qt::SmoothTransformation);
+    m_well->setImage(m_schoolLogoImage);
+    if (!m_schoolLogoImage.isNull())
+        UserDefaults::shared().setValue(kLogoKey, pngOf(m_schoolLogoImage));
+    logPreference(QStringLiteral("Update School Logo"),
+                  QStringLiteral("-[ReportsPrefsViewController observeValueForKeyPath:ofObject:change:context:]"));
+}
+
+bool ReportsPrefsViewController::takeLogoFile(const QString& path)
+{
+    QImageReader reader(path);
+    reader.setAutoTransform(true);
+    const QImage image = reader.read();
+    if (image.isNull()) {
+        Alert alert;
+        alert.messageText = Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_TITLE"));
+        alert.informativeText =
+            Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_MESSAGE")).arg(QFileInfo(path).fileName());
+        AlertPresenter::shared().runModal(alert);
+        return false;
+    }
+    setSchoolLogoImage(image);
+    return true;
+}
+
+void ReportsPrefsViewController::chooseLogoFile()
+{
+    OpenPanel panel;
+    panel.title = Strings::localized(QStringLiteral("PREF_REPORTS_CHOOSE_LOGO"));
+    panel.allowedFileTypes = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                              QStringLiteral("gif"), QStringLiteral("bmp")};
+    if (const auto path = AlertPresenter::shared().runOpenPanel(panel))
+        takeLogoFile(*path);
+}
+
+void ReportsPrefsViewController::viewWillAppear()
+{
+    if (physicalActivityReportTitle().isEmpty())
+        m_title->setText(Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")));
+    showIntroduction();
+}
+
+void ReportsPrefsViewController::showIntroduction()
+{
+    const QString stored = physicalActivityReportDesc();
+    m_intro->setPlainText(stored.isEmpty() ? Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_INTRO")) : stored);
+    m_useLogo->setText(QStringLiteral("Add Logo to Physical Activity Reports"));
+}
+
+void ReportsPrefsViewController::storeReportTitle()
+{
+    UserDefaults::shared().setValue(kTitleKey, m_title->text());
+    m_title->setModified(false);
+}
+
+void ReportsPrefsViewController::resetReportTitleToDefault()
+{
+    m_title->setText(Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")));
+    storeReportTitle();
+}
+
+void ReportsPrefsViewController::updateReportIntro()
+{
+    UserDefaults::shared().setValue(kIntroKey, m_intro->toPlainText());
+    logPreference(QStringLiteral("Update Report Intro"), QStringLiteral("-[ReportsPrefsViewController updateReportIntro:]"));
+}
+
+void ReportsPrefsViewController::storeIntroductionIfChanged()
+{
+    if (m_intro->toPlainText() != physicalActivityReportDesc())
+        updateReportIntro();
+}
+
+void ReportsPrefsViewController::resetReportIntroToDefault()
+{
+    m_intro->setPlainText(Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_INTRO")));
+}
+
+void ReportsPrefsViewController::resetReportLogoImageToDefault()
+{
+    setSchoolLogoImage(defaultLogo());
+}
+
+PhysicalActivityReportViewController* ReportsPrefsViewController::samplePage() const
+{
+    return isSampleShowing() ? m_sample : nullptr;
+}
+
+bool ReportsPrefsViewController::isSampleShowing() const
+{
+    return m_dataPopoverView && m_dataPopoverView->isVisible();
+}
+
+void ReportsPrefsViewController::displaySampleReport(QWidget* sender)
+{
+    if (isSampleShowing()) {
+        m_dataPopoverView->hide();
+        return;
+    }
+    if (!m_dataPopoverView) {
+        // A popup closes when the user clicks elsewhere, as a transient popover does.
+        m_dataPopoverView = new QFrame(nullptr, Qt::Popup);
+        m_dataPopoverView->setFrameShape(QFrame::Box);
+        auto* layout = new QVBoxLayout(m_dataPopoverView);
+        layout->setContentsMargins(4, 4, 4, 4);
+    }
+    delete m_sample;
+    m_sample = new PhysicalActivityReportViewController(m_dataPopoverView);
+    m_dataPopoverView->layout()->addWidget(m_sample);
+    m_sample->setReportImage(UserDefaults::shared().boolValue(kAddLogoKey) ? m_schoolLogoImage : QImage());
+    m_sample->setReportTitle(m_title->text());
+    m_sample->setReportDescription(m_intro->toPlainText());
+    m_sample->setDatesGathered(QStringLiteral("%1 to %2").arg(QStringLiteral("8/13/1982"), QStringLiteral("8/14/1982")));
+    const PhysActReport report = PhysActReport::ReportWithDemoData();
+    m_sample->setReport(report);
+    m_sample->setClassAvgSteps(withRandomExtra(report.avgSteps()));
+    m_sample->setClassAvgActivityTime(withRandomExtra(report.avgActTime()));
+    m_sample->setClassAvgMvpaTime(withRandomExtra(report.avgMvpa()));
+
+    logPreference(QStringLiteral("View Preview"), QStringLiteral("-[ReportsPrefsViewController displaySampleReport:]"));
+    m_dataPopoverView->adjustSize();
+    // On the sender's right-hand side.
+    const QPoint anchor = sender ? sender->mapToGlobal(QPoint(sender->width(), 0)) : mapToGlobal(QPoint(width(), 0));
+    m_dataPopoverView->move(anchor);
+    m_dataPopoverView->show();
+}
+
+void ReportsPrefsViewController::showEvent(QShowEvent* event)
+{
+    QWidget::showEvent(event);
+    viewWillAppear();
+}
+
+void ReportsPrefsViewController::hideEvent(QHideEvent* event)
+{
+    // Leaving the pane keeps what was typed.
+    storeIntroductionIfChanged();
+    if (m_title->isModified())
+        storeReportTitle();
+    QWidget::hideEvent(event);
+}
+
+bool ReportsPrefsViewController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_intro && event->type() == QEvent::FocusOut)
+        storeIntroductionIfChanged();
+    return QWidget::eventFilter(watched, event);
+}

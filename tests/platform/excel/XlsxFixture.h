@@ -1,0 +1,121 @@
+#pragma once
+
+#include <xlsxwriter.h>
+
+#include <QByteArray>
+#include <QFile>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+// Workbooks written for a test with libxlsxwriter: one call per cell, the kinds the readers meet.
+class XlsxFixture {
+public:
+    explicit XlsxFixture(const QString& path, bool inlineStrings = false) : m_path(path)
+    {
+        lxw_workbook_options options{};
+        options.constant_memory = inlineStrings ? LXW_TRUE : LXW_FALSE;
+        m_book = workbook_new_opt(path.toUtf8().constData(), &options);
+        m_format = workbook_add_format(m_book);
+        format_set_bold(m_format);
+    }
+    ~XlsxFixture() { close(); }
+
+    lxw_worksheet* sheet(const char* name = nullptr)
+    {
+        m_sheet = workbook_add_worksheet(m_book, name);
+        return m_sheet;
+    }
+    void text(int row, int col, const QString& text)
+    {
+        worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col), text.toUtf8().constData(), nullptr);
+    }
+    void number(int row, int col, double value)
+    {
+        worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value, nullptr);
+    }
+    void boolean(int row, int col, bool value)
+    {
+        worksheet_write_boolean(m_sheet, lxw_row_t(row), lxw_col_t(col), value ? 1 : 0, nullptr);
+    }
+    void formula(int row, int col, const char* formula, double cached)
+    {
+        worksheet_write_formula_num(m_sheet, lxw_row_t(row), lxw_col_t(col), formula, nullptr, cached);
+    }
+    void formattedBlank(int row, int col)
+    {
+        worksheet_write_blank(m_sheet, lxw_row_t(row), lxw_col_t(col), m_format);
+    }
+    // A text in two runs, the second bold.
+    void richText(int row, int col, const char* first, const char* second)
+    {
+        lxw_rich_string_tuple a{nullptr, const_cast<char*>(first)};
+        lxw_rich_string_tuple b{m_format, const_cast<char*>(second)};
+        lxw_rich_string_tuple* runs[] = {&a, &b, nullptr};
+        worksheet_write_rich_string(m_sheet, lxw_row_t(row), lxw_col_t(col), runs, nullptr);
+    }
+    // A row of values: QString for text, double or int for numbers, an invalid QVariant skips.
+    void row(int row, const QVariantList& values)
+    {
+        for (int col = 0; col < values.size(); ++col) {
+            const QVariant& value = values.at(col);
+            if (!value.isValid())
+                continue;
+            if (value.typeId() == QMetaType::QString)
+                text(row, col, value.toString());
+            else
+                number(row, col, value.toDouble());
+        }
+    }
+    bool close()
+    {
+        if (!m_book)
+            return true;
+        const lxw_error error = workbook_close(m_book);
+        m_book = nullptr;
+        return error == LXW_NO_ERROR;
+    }
+
+    // A zip of stored entries; `declaredSize`, when not negative, replaces every entry's
+    // unpacked size in the central directory.
+    static QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& entries, qint64 declaredSize = -1)
+    {
+        QByteArray out;
+        QByteArray directory;
+        auto le16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
+        auto le32 = [&](QByteArray& b, quint32 v) { le16(b, v & 0xFFFF); le16(b, v >> 16); };
+        for (const auto& [name, data] : entries) {
+            const quint32 offset = quint32(out.size());
+            const quint32 size = quint32(data.size());
+            const quint32 listed = declaredSize < 0 ? size : quint32(declaredSize);
+            le32(out, 0x04034b50); le16(out, 20); le16(out, 0); le16(out, 0); le16(out, 0); le16(out, 0);
+            le32(out, 0); le32(out, size); le32(out, size); le16(out, quint32(name.size())); le16(out, 0);
+            out += name;
+            out += data;
+            le32(directory, 0x02014b50); le16(directory, 20); le16(directory, 20); le16(directory, 0);
+            le16(directory, 0); le16(directory, 0); le16(directory, 0); le32(directory, 0);
+            le32(directory, size); le32(directory, listed); le16(directory, quint32(name.size()));
+            le16(directory, 0); le16(directory, 0); le16(directory, 0); le16(directory, 0); le32(directory, 0);
+            le32(directory, offset);
+            directory += name;
+        }
+        const quint32 directoryOffset = quint32(out.size());
+        out += directory;
+        le32(out, 0x06054b50); le16(out, 0); le16(out, 0); le16(out, quint32(entries.size()));
+        le16(out, quint32(entries.size())); le32(out, quint32(directory.size())); le32(out, directoryOffset);
+        le16(out, 0);
+        return out;
+    }
+
+    static bool writeFile(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+    }
+
+private:
+    QString m_path;
+    lxw_workbook* m_book = nullptr;
+    lxw_worksheet* m_sheet = nullptr;
+    lxw_format* m_format = nullptr;
+};

@@ -1,0 +1,2 @@
+include(${PROJECT_SOURCE_DIR}/tests/support/openpyxl.cmake)
+varnix_reads_workbooks(platform_excel_xlsxwriter)

@@ -132,7 +132,8 @@ void BM_LibxlsxwriterAlone(benchmark::State& state)
         lxw_format* header = workbook_add_format(workbook);
         format_set_bold(header);
         format_set_align(header, LXW_ALIGN_CENTER);
-        lxw_format* plain = workbook_add_format(workbook);
+        // Cells of the plain format are written without one, as the export's writer does.
+        lxw_format* plain = nullptr;
         lxw_format* thousands = workbook_add_format(workbook);
         format_set_num_format_index(thousands, 3);
         lxw_format* duration = workbook_add_format(workbook);

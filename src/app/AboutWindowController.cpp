@@ -6,6 +6,7 @@
 #include "Zopp.h"
 #include "Strings.h"
 #include "MenuController.h"
+#include "ReportBuilder.h"
 
 #include <QApplication>
 #include <QDialog>
@@ -133,7 +134,8 @@ void AboutWindowController::showWindow()
             Strings::localized(QStringLiteral("ABOUT_VERSION"))
                 .arg(Diagnostics::appVersion(), Diagnostics::appBuild()),
             window);
-        m_copyrightField = new QLabel(Strings::localized(QStringLiteral("COPYRIGHT_NOTICE")), window);
+        // The same trademark and copyright line that ends every printed report.
+        m_copyrightField = new QLabel(ReportBuilder::footerLine(), window);
         m_versionTopLabelField = new QLabel(window);
         m_hubVersionField = new QLabel(window);
         m_longCopyrightField = new QLabel(m_longCopyrightText, window);
@@ -163,6 +165,7 @@ void AboutWindowController::showWindow()
         connect(license, &QPushButton::clicked, this, [this] {
             showText(Strings::localized(QStringLiteral("ABOUT_LICENSE")), licenseText());
         });
+        window->setMinimumWidth(420);
         m_window = window;
         setVisitWebSiteButtonHidden(m_visitWebSiteButtonHidden);
         setAppNameHidden(m_appNameHidden);

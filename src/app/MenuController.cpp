@@ -12,6 +12,7 @@
 #include "DatabaseExportJob.h"
 #include "DesktopServices.h"
 #include "GeneralPrefsViewController.h"
+#include "ReportsPrefsViewController.h"
 #include "IdleSleepInhibitor.h"
 #include "ImportClassFromExcel.h"
 #include "MainWindow.h"
@@ -155,6 +156,7 @@ PreferencesController& MenuController::preferencesController()
                 delegate->rptController().hideAdvancedWorkoutReportCheckboxes(hide);
             });
         });
+        panes.insert(QStringLiteral("ReportsPrefs"), []() -> QWidget* { return new ReportsPrefsViewController; });
         m_preferences = std::make_unique<PreferencesController>(panes);
     }
     return *m_preferences;

@@ -147,7 +147,11 @@ void PreferencesController::showPreferencesFor(QAction* item)
     // The frame keeps its top-left corner: the title bar and toolbar do not move, the bottom
     // edge follows the new pane.
     const QPoint topLeft = m_window->pos();
-    const QSize size = resizedKeepingTop(m_window->size(), shown, paneSize);
+    // The first pane sets the window's size: the toolbar above the pane.
+    const QSize size = m_currentViewController
+                           ? resizedKeepingTop(m_window->size(), shown, paneSize)
+                           : QSize(qMax(paneSize.width(), m_toolbar->sizeHint().width()),
+                                   paneSize.height() + m_toolbar->sizeHint().height());
     content->layout()->addWidget(pane);
     pane->show();
     m_window->setMinimumSize(0, 0);

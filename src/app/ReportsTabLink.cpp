@@ -1,8 +1,18 @@
 #include "ReportsTabLink.h"
 
 #include "AppDelegate.h"
+#include "PhysicalActivityReportPrinter.h"
 
-ReportsTabLink::ReportsTabLink() : m_controller(std::make_unique<ReportsController>(&m_host)) {}
+ReportsTabLink::ReportsTabLink() : m_controller(std::make_unique<ReportsController>(&m_host))
+{
+    // Page 6 prints the selected students afresh, one page each, over the report's days.
+    ReportsController* controller = m_controller.get();
+    controller->setPhysicalActivityPrinter([this, controller] {
+        PhysicalActivityReportPrinter::createPhysicalActivityPDF(controller->allCurrentlySelectedRosters(),
+                                                                 controller->getStartDate().date(),
+                                                                 controller->getEndDate().date(), m_host.window());
+    });
+}
 
 ReportsTabLink::~ReportsTabLink() = default;
 

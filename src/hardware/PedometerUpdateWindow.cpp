@@ -148,7 +148,7 @@ void PedometerUpdateWindow::observeSensors()
             auto ota = std::dynamic_pointer_cast<KYTOTAFirmwareConnection>(sensor);
             if (!self || !ota)
                 return;
-            console(QStringLiteral("Found OTA on state change: %1 State: %2").arg(ota->deviceUUID()).arg(state));
+            console(QStringLiteral("Found OTA on state change: %1 State: %2").arg(ota->deviceUUID(), QString::number(state)));
             self->adopt(ota);
         });
     m_observing = true;
@@ -172,8 +172,7 @@ void PedometerUpdateWindow::adopt(const KYTOTAFirmwareConnectionPtr& ota)
         m_distressMode ? m_distressConnection : KYTSensorConnectionPtr(m_connection);
     if (!m_requested || !target || ota->deviceNumber() != target->deviceNumber()) {
         log(QStringLiteral("Firmware connection %1 of device %2 not adopted")
-                .arg(ota->deviceUUID())
-                .arg(ota->deviceNumber()));
+                .arg(ota->deviceUUID(), QString::number(ota->deviceNumber())));
         return;
     }
     auto self = shared_from_this();

@@ -169,11 +169,13 @@ void UploadDataView::checkForPedonumbersInClass()
 {
     m_showedPedoError = false;
     QString lines;
+    int count = 0;
     if (const PeClassPtr peClass = CurrentlySelected::shared().peClass()) {
         for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
             if (roster->pedometer())
                 continue;
             m_showedPedoError = true;
+            ++count;
             const StudentPtr student = roster->student();
             lines += QStringLiteral("%1 %2\n").arg(student ? student->firstName() : QString(),
                                                    student ? student->lastName() : QString());
@@ -184,7 +186,14 @@ void UploadDataView::checkForPedonumbersInClass()
     Alert alert;
     alert.style = AlertStyle::Warning;
     alert.messageText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_TITLE"));
-    alert.informativeText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_INFO")).arg(lines);
+    if (count <= maxNamesInAlertText) {
+        alert.informativeText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_INFO")).arg(lines);
+    } else {
+        // A whole class without pedometers would make the alert taller than the screen: the
+        // names scroll in a box of their own below the text.
+        alert.informativeText = Strings::localized(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_INFO")).arg(QString()).trimmed();
+        alert.scrollingText = lines.trimmed();
+    }
     alert.buttons = {Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))};
     QPointer<UploadDataView> self(this);
     AlertPresenter::shared().beginSheet(alert, [self](int) {

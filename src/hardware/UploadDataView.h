@@ -19,6 +19,9 @@ class ReaderView;
 class UploadDataView : public QObject {
     Q_OBJECT
 public:
+    // More students without a pedometer than this are listed in a scrolling box.
+    static constexpr int maxNamesInAlertText = 8;
+
     explicit UploadDataView(HardwareStatus& status, QObject* parent = nullptr);
     ~UploadDataView() override;
 

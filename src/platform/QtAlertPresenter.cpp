@@ -15,6 +15,7 @@
 #include <QCheckBox>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -60,8 +61,12 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         box.setWindowTitle(alert.windowTitle);
     if (!alert.scrollingText.isEmpty())
         QtAlertPresenter::addScrollingText(box, alert.scrollingText);
-    if (alert.selectableText)
+    if (alert.selectableText) {
         box.setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+        // A path or a number to copy reads on one line, not broken at its slashes.
+        if (auto* informative = box.findChild<QLabel*>(QStringLiteral("qt_msgbox_informativelabel")))
+            informative->setWordWrap(false);
+    }
     QStringList titles = alert.buttons;
     if (titles.isEmpty())
         titles << Strings::localized("OK_BUTTON_TITLE");

@@ -1,5 +1,7 @@
 #include "ExportFullDb.h"
 
+#include "DBContext.h"
+
 #include "AlertPresenter.h"
 #include "DatabaseConnection.h"
 #include "DatabaseQueue.h"
@@ -71,7 +73,7 @@ public:
         if (!m_formats.header || !m_formats.plain)
             return writeFailed();
         ++m_part;
-        const QString name = m_part == 1 ? m_name : QStringLiteral("%1 %2").arg(m_name).arg(m_part);
+        const QString name = m_part == 1 ? m_name : QStringLiteral("%1 %2").arg(m_name, QString::number(m_part));
         m_sheet = m_book.addSheet(name);
         if (!m_sheet)
             return writeFailed();
@@ -237,8 +239,9 @@ QString temporaryPathBeside(const QString& destination)
     QString candidate;
     do {
         candidate = info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                            .arg(info.fileName())
-                                            .arg(QRandomGenerator::global()->generate(), 8, 16, QLatin1Char('0')));
+                                            .arg(info.fileName(),
+                                                 QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
+                                                                          QLatin1Char('0'))));
     } while (QFileInfo::exists(candidate));
     return candidate;
 }
@@ -254,6 +257,19 @@ void ExportFullDb::setRowsPerSheet(int rows)
 {
     g_rowsPerSheet = rows > 0 && rows < maxRowsPerSheet ? rows : maxRowsPerSheet;
 }
+
+namespace {
+
+int interruptWhenCancelled(void* context)
+{
+    auto* run = static_cast<ExportRun*>(context);
+    if (!run->cancelRequested || !run->cancelRequested())
+        return 0;
+    run->cancelled = true;
+    return 1;
+}
+
+} // namespace
 
 bool ExportRun::fail(const QString& why)
 {
@@ -338,33 +354,6 @@ double ExportFullDb::mvpaShare(qint64 mvpaSeconds, qint64 activeSeconds)
     if (mvpaSeconds < 1 || activeSeconds < 1)
         return 0;
     return double(float(mvpaSeconds) / float(activeSeconds));
-}
-
-QString ExportFullDb::missingProgramTable(DatabaseConnection& db)
-{
-    static const std::pair<const char*, QStringList> needed[] = {
-        {"Instructor", {"InstructorId", "InstructorName", "InstructorNumber"}},
-        {"Grade", {"GradeId", "InstructorId", "GradeName"}},
-        {"PeClass", {"PeClassId", "GradeId", "PeClassName", "PeClassDescription"}},
-        {"Student", {"StudentId", "FirstName", "LastName", "Gender", "StudentNumber"}},
-        {"Roster", {"RosterId", "PeClassId", "StudentId", "PedometerId"}},
-        {"Pedometer", {"PedometerId", "PedNumber"}},
-        {"Workout", {"RosterId", "ReadTime", "SPM", "Steps", "ActiveTime", "MVPA", "MVPA80", "MVPA90", "MVPA100",
-                     "MVPA110", "MVPA120", "MVPA130", "MVPA140", "MVPA150", "MVPA160"}},
-    };
-    for (const auto& [table, columns] : needed) {
-        const QString name = QString::fromLatin1(table);
-        ResultSetPtr rs = db.executeQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {name});
-        QStringList present;
-        while (rs && rs->next())
-            present << rs->stringForColumnIndex(0).toCaseFolded();
-        if (present.isEmpty())
-            return name;
-        for (const QString& column : columns)
-            if (!present.contains(column.toCaseFolded()))
-                return QStringLiteral("%1.%2").arg(name, column);
-    }
-    return QString();
 }
 
 // ---- Sheets ----
@@ -536,8 +525,9 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
             return;
         }
         probe.reset();
-        const QString missing = missingProgramTable(db);
-        if (!missing.isEmpty()) {
+        // The same check that opening a file makes: the program's tables, with the columns read here.
+        QString missing;
+        if (!DBContext::hasProgramStructure(db, &missing)) {
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_NOT_VARNIX")).arg(databasePath, missing));
             return;
         }
@@ -546,6 +536,8 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_READ_FAILED")).arg(db.lastErrorMessage()));
             return;
         }
+        // Sorting the workouts takes a while before the first row comes; a cancel stops it too.
+        sqlite3_progress_handler(db.handle(), 100000, &interruptWhenCancelled, &run);
         for (const char* table : {"Instructor", "Grade", "PeClass", "Roster", "Workout"})
             run.rowsExpected += countRows(db, table);
         readable = true;

@@ -62,10 +62,6 @@ public:
 
     static void showAlertWithTitle(const QString& title, const QString& informativeText);
 
-    // The first table or column the export reads that the file lacks ("Workout.MVPA90"), or
-    // empty when it has them all.
-    static QString missingProgramTable(DatabaseConnection& db);
-
     // The text a stored gender shows: 1 "Female", 2 "NA", anything else "Male".
     static QString genderText(qint64 gender);
     // Steps per minute of activity in whole numbers, truncated; 0 without activity.

@@ -294,7 +294,7 @@ QString ReportBuilder::truncatedLine(const QString& text, qint64 width) const
     int length = ReportFonts::fittingLength(text, ReportFont::Text, available);
     while (length > 0 && ReportFonts::width(text.left(length) + ellipsis, ReportFont::Text) > available)
         --length;
-    if (length > 0 && text.at(length - 1).isLowSurrogate())
+    if (length > 0 && text.at(length - 1).isHighSurrogate())
         --length;
     QString kept = text.left(length);
     while (!kept.isEmpty() && kept.back().isSpace())

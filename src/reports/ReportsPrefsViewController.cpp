@@ -21,6 +21,7 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
+#include <QSignalBlocker>
 #include <QVBoxLayout>
 
 namespace {
@@ -206,8 +207,21 @@ void ReportsPrefsViewController::chooseLogoFile()
 
 void ReportsPrefsViewController::viewWillAppear()
 {
-    if (physicalActivityReportTitle().isEmpty())
-        m_title->setText(Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")));
+    // The pane may have been made long before it is shown (before start-up wrote its
+    // defaults): every control shows what is stored now.
+    const QString title = physicalActivityReportTitle();
+    m_title->setText(title.isEmpty() ? Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")) : title);
+    m_title->setModified(false);
+    {
+        const QSignalBlocker useLogo(m_useLogo), compare(m_compare);
+        m_useLogo->setChecked(UserDefaults::shared().boolValue(kAddLogoKey));
+        m_compare->setChecked(UserDefaults::shared().boolValue(kCompareKey));
+    }
+    const QImage stored = physicalActivityReportLogo();
+    if (!stored.isNull()) {
+        m_schoolLogoImage = stored;
+        m_well->setImage(stored);
+    }
     showIntroduction();
 }
 

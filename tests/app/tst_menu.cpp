@@ -51,38 +51,15 @@ struct Dates final : DateRangeLink {
     QDateTime endOfToday() override { return QDateTime(QDate(2015, 3, 9), QTime(23, 59, 59)); }
 };
 
-struct RecordingDesktop final : DesktopServices {
-    QList<QUrl> opened;
-    QStringList revealed;
-    QStringList files;
-    bool openFile(const QString& path) override
-    {
-        files << path;
-        return true;
-    }
-    bool openUrl(const QUrl& url) override
-    {
-        opened << url;
-        return true;
-    }
-    bool revealFile(const QString& path) override
-    {
-        revealed << path;
-        return true;
-    }
-};
-
 // A shell on the real data layer with recording reports and dates.
 struct MenuScene {
     TestEnvironment env;
     Reports reports;
     Dates dates;
-    RecordingDesktop desktop;
     std::unique_ptr<ApplicationShell> shell;
 
     MenuScene()
     {
-        DesktopServices::setShared(&desktop);
         ShellParts parts;
         parts.reports = &reports;
         parts.dateRange = &dates;
@@ -93,7 +70,6 @@ struct MenuScene {
         shell.reset();
         DBContext::shared().closeDatabase();
         CurrentlySelected::shared().setPeClass(nullptr);
-        DesktopServices::setShared(nullptr);
     }
     MenuController& menu() { return shell->menu(); }
     MainWindow& window() { return shell->window(); }
@@ -244,7 +220,7 @@ void TestMenu::databasePathAndRevealUseTheOpenFile()
     QCOMPARE(alert.buttons, QStringList({Strings::localized(QStringLiteral("OK_BUTTON_TITLE"))}));
 
     scene.window().showDatabaseInFileManagerItem()->trigger();
-    QCOMPARE(scene.desktop.revealed, QStringList({path}));
+    QCOMPARE(scene.env.desktop.revealedFiles, QStringList({path}));
 }
 
 void TestMenu::withoutADatabaseThePathCommandsSayNoneIsLoaded()
@@ -257,7 +233,7 @@ void TestMenu::withoutADatabaseThePathCommandsSayNoneIsLoaded()
     scene.window().showDatabasePathItem()->trigger();
     scene.window().showDatabaseInFileManagerItem()->trigger();
     QCOMPARE(scene.env.alerts.shown.size(), 2);
-    QVERIFY(scene.desktop.revealed.isEmpty());
+    QVERIFY(scene.env.desktop.revealedFiles.isEmpty());
     for (const auto& shown : scene.env.alerts.shown)
         QVERIFY(shown.alert.windowTitle.isEmpty());
 }
@@ -289,16 +265,16 @@ void TestMenu::webPagesFollowTheAddressSetting()
         QCOMPARE(item->isVisible(), !fitnessPage.isEmpty());
     scene.menu().openFitnessEquipmentWebpage();
     if (fitnessPage.isEmpty()) {
-        QVERIFY(scene.desktop.opened.isEmpty());
+        QVERIFY(scene.env.desktop.openedUrls.isEmpty());
         return;
     }
-    QCOMPARE(scene.desktop.opened, QList<QUrl>({QUrl(fitnessPage)}));
+    QCOMPARE(scene.env.desktop.openedUrls, QList<QUrl>({QUrl(fitnessPage)}));
     for (QAction* item : items)
         item->trigger();
-    QCOMPARE(scene.desktop.opened.size(), 7);
+    QCOMPARE(scene.env.desktop.openedUrls.size(), 7);
     QStringList paths;
-    for (int i = 1; i < scene.desktop.opened.size(); ++i)
-        paths << scene.desktop.opened[i].path().mid(address.endsWith(QLatin1Char('/')) ? 7 : 0);
+    for (int i = 1; i < scene.env.desktop.openedUrls.size(); ++i)
+        paths << scene.env.desktop.openedUrls[i].path().mid(address.endsWith(QLatin1Char('/')) ? 7 : 0);
     QCOMPARE(paths, MenuController::makerWebPagePaths());
 }
 

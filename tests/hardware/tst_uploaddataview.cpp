@@ -14,6 +14,7 @@ class UploadDataViewTest : public QObject {
 private slots:
     void classListIsEveryClassByName();
     void studentsWithoutPedometerAreListedInASheet();
+    void aLongListOfStudentsWithoutPedometerScrolls();
     void classWithEveryPedometerWarnsOfNothing();
     void overlayCoversTheTabWhileNoClassIsSelected();
     void classChangeClearsTheScreen();
@@ -43,6 +44,36 @@ void UploadDataViewTest::classListIsEveryClassByName()
     QCOMPARE(view->numberOfItemsInClassList(), 3);
     QCOMPARE(view->classListItemAtIndex(0), QStringLiteral("Archery (Cy)"));
     QCOMPARE(view->classListItemAtIndex(3), QString());
+    upload.viewWillDisappear();
+}
+
+void UploadDataViewTest::aLongListOfStudentsWithoutPedometerScrolls()
+{
+    TestEnvironment env;
+    UploadDatabase db(env);
+    DataModel model;
+    FakeUploadHost host;
+    host.model = &model;
+    HardwareStatus status(host);
+    const PeClassPtr peClass = db.addClass(QStringLiteral("Gym"));
+    QStringList names;
+    for (int i = 0; i < 26; ++i) {
+        const QString last = QStringLiteral("Kid%1").arg(QChar(u'A' + i));
+        db.addStudent(peClass, QStringLiteral("Ann"), last, std::nullopt);
+        names << QStringLiteral("Ann ") + last;
+    }
+    db.selection.setPeClass(peClass);
+    Strings::setText(QStringLiteral("UPLOAD_UNASSIGNED_PEDOS_INFO"), QStringLiteral("No pedometer:\n\n%1"));
+    UploadDataView upload(status);
+
+    upload.viewWillAppear();
+    QCOMPARE(env.alerts.shown.size(), 1);
+    const Alert alert = env.alerts.shown.first().alert;
+    QCOMPARE(alert.informativeText, QStringLiteral("No pedometer:"));
+    QStringList listed = alert.scrollingText.split(QLatin1Char('\n'));
+    listed.sort();
+    QCOMPARE(listed, names);
+    env.alerts.answerSheet(1000);
     upload.viewWillDisappear();
 }
 

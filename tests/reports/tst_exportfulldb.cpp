@@ -299,8 +299,8 @@ void TestExportFullDb::refusedExportsLeaveTheOldFile_data()
     QTest::newRow("no database open") << "" << "old.xlsx" << "No database is open.";
     QTest::newRow("database file gone") << "gone.db" << "old.xlsx" << "was not found";
     QTest::newRow("not a database") << "notes.txt" << "old.xlsx" << "is not a database";
-    QTest::newRow("another program's database") << "other.db" << "old.xlsx" << "has no Instructor";
-    QTest::newRow("an older table") << "partial.db" << "old.xlsx" << "has no Workout.MVPA90";
+    QTest::newRow("another program's database") << "other.db" << "old.xlsx" << "not a Varnix database";
+    QTest::newRow("an older table") << "partial.db" << "old.xlsx" << "the table Workout has no column";
     QTest::newRow("folder missing") << "school.db" << "missing/new.xlsx" << "does not exist";
 }
 
@@ -434,16 +434,25 @@ void TestExportFullDb::cancelledExportShowsNothing()
     const QString database = env.root() + QStringLiteral("/school.db");
     {
         ExportFixture f(database);
+        const QUuid red = f.peClass(f.grade(f.instructor(QStringLiteral("Kay"), QVariant()), QStringLiteral("5")),
+                                    QStringLiteral("Red"), QVariant());
+        const QUuid entry = f.roster(red, f.student(QStringLiteral("Ava"), QStringLiteral("Brooks"), 1, QVariant()),
+                                     f.pedometer(1));
         f.db().beginTransaction();
-        for (int i = 0; i < 600; ++i)
-            f.instructor(QStringLiteral("Teacher %1").arg(i), QVariant());
+        for (int i = 0; i < 20000; ++i)
+            f.workout(entry, QStringLiteral("2024-09-03 08:%1:%2").arg(i % 60).arg(i / 60), i, 1, 1, 10);
         f.db().commit();
     }
     const QString book = env.documents() + QStringLiteral("/never.xlsx");
     ExportRun run;
-    run.cancelRequested = [] { return true; };
+    // Asked for the first time while the file is still being read.
+    int asked = 0;
+    run.cancelRequested = [&asked] { return ++asked > 0; };
     ExportFullDb::writeWorkbook(database, book, run);
     QVERIFY(run.cancelled);
+    QVERIFY(asked > 0);
+    // Stopped while the workouts were being sorted, before their first row.
+    QVERIFY2(run.rowsWritten < 256, qPrintable(QString::number(run.rowsWritten)));
     QVERIFY(!ExportFullDb::finishExport(run, book));
     QVERIFY(env.alerts.shown.isEmpty());
     QVERIFY(!QFileInfo::exists(book));

@@ -207,6 +207,12 @@ void TestReportBuilder::truncation_data()
     QTest::newRow("one point short") << river << int(ReportFonts::width(river, ReportFont::Text)) - 1
                                      << "Mississippi Riverb...";
     QTest::newRow("fits exactly") << river << int(ReportFonts::width(river, ReportFont::Text)) + 1 << river;
+    // Characters outside the basic plane are kept or dropped whole.
+    QString wide = QStringLiteral("Ann");
+    for (int i = 0; i < 30; ++i)
+        wide += QString::fromUcs4(U"\U0001F3C3");
+    QVERIFY(ReportFonts::width(wide, ReportFont::Text) > 80);
+    QTest::newRow("no half characters") << wide << 80 << QString();
 }
 
 void TestReportBuilder::truncation()
@@ -221,7 +227,13 @@ void TestReportBuilder::truncation()
     ReportPages pages;
     builder.drawOnto(pages);
     const QString drawn = pageTexts(pages, 0).last();
-    QCOMPARE(drawn, cell);
+    if (cell.isEmpty()) {
+        QVERIFY(drawn.endsWith("..."));
+        QVERIFY(!drawn.chopped(3).back().isHighSurrogate());
+        QCOMPARE(drawn.toUcs4().size(), drawn.chopped(3).toUcs4().size() + 3);
+    } else {
+        QCOMPARE(drawn, cell);
+    }
     if (drawn != text)
         QVERIFY(ReportFonts::width(drawn, ReportFont::Text) <= width - 3);
 }

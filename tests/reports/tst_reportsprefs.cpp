@@ -25,6 +25,7 @@ private slots:
     void titleAndIntroduction();
     void leavingThePaneKeepsTheIntroduction();
     void checkBoxesStoreAtOnce();
+    void showsWhatIsStoredWhenItAppears();
     void logoFiles_data();
     void logoFiles();
     void droppedImageFileIsStored();
@@ -130,6 +131,21 @@ void TestReportsPrefs::checkBoxesStoreAtOnce()
     PhysicalActivityReportViewController page;
     QVERIFY(!page.classAveragesShown());
     QVERIFY(!page.pageHtml().contains("Class Average"));
+}
+
+void TestReportsPrefs::showsWhatIsStoredWhenItAppears()
+{
+    // Made before start-up has written the defaults, shown after.
+    ReportsPrefsViewController pane;
+    m_env->defaults.setValue("activityReportTitle", "Stored Title");
+    m_env->defaults.setValue("activityReportAddLogo", false);
+    m_env->defaults.setValue("kDefaultPhysicalActivityReportCompareClassAvg", false);
+    pane.show();
+    QCOMPARE(pane.reportsTitleTextField()->text(), QStringLiteral("Stored Title"));
+    QVERIFY(!pane.reportsUseLogoButton()->isChecked());
+    QVERIFY(!pane.compareClassAverageButton()->isChecked());
+    pane.hide();
+    QCOMPARE(m_env->defaults.stringValue("activityReportTitle"), QStringLiteral("Stored Title"));
 }
 
 void TestReportsPrefs::logoFiles_data()

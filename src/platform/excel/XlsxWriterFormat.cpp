@@ -8,6 +8,7 @@
 
 void XlsxWriterFormat::setAlignH(AlignH alignment)
 {
+    m_plain = false;
     switch (alignment) {
     case AlignH::General: format_set_align(m_format, LXW_ALIGN_NONE); break;
     case AlignH::Left: format_set_align(m_format, LXW_ALIGN_LEFT); break;
@@ -19,8 +20,10 @@ void XlsxWriterFormat::setAlignH(AlignH alignment)
 void XlsxWriterFormat::setFont(const XlsxWriterFont& font)
 {
     m_bold = font.isBold();
-    if (m_bold)
+    if (m_bold) {
         format_set_bold(m_format);
+        m_plain = false;
+    }
 }
 
 void XlsxWriterFormat::setNumFormat(int number)
@@ -37,6 +40,7 @@ void XlsxWriterFormat::setNumFormat(int number)
     }
     m_numFormat = number;
     m_customText.clear();
+    m_plain = false;
 }
 
 QString XlsxWriterFormat::displayText(double value) const

@@ -110,7 +110,7 @@ bool XlsxWriterSheet::writeStr(int row, int col, const QString& text, const Xlsx
                              .arg(m_name));
     const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col),
                                                    stored.toUtf8().constData(),
-                                                   format ? format->handle() : nullptr);
+                                                   format ? format->cellHandle() : nullptr);
     if (error != LXW_NO_ERROR)
         return m_book.fail(error);
     measure(col, widthOf(stored) * (format && format->isBold() ? boldFactor : 1.0));
@@ -127,7 +127,7 @@ bool XlsxWriterSheet::writeNum(int row, int col, double value, const XlsxWriterF
                                .arg(col)
                                .arg(m_name));
     const lxw_error error = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value,
-                                                   format ? format->handle() : nullptr);
+                                                   format ? format->cellHandle() : nullptr);
     if (error != LXW_NO_ERROR)
         return m_book.fail(error);
     const int shown = format ? format->displayLength(value) : XlsxCellText::length(value, 0);

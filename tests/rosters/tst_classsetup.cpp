@@ -9,6 +9,7 @@
 #include "Grade.h"
 #include "Instructor.h"
 #include "ManageClassesController.h"
+#include "NewModelFile.h"
 #include "OutlineViewController.h"
 #include "PeClass.h"
 #include "Pedometer.h"
@@ -49,12 +50,7 @@ public:
     {
         CurrentlySelected::setShared(&selection);
         if (openDatabase) {
-            const QString path = env.documents() + QStringLiteral("/Varnix.db");
-            if (!DatabaseCreator::createEmptyDatabaseWithFile(path))
-                qFatal("the test database could not be made");
-            dataModel = std::make_unique<DataModel>();
-            if (dataModel->openModelDatabaseFile(path) != 1)
-                qFatal("the test database could not be opened");
+            dataModel = openNewModelFile(env.documents() + QStringLiteral("/Varnix.db"));
         }
         tree = std::make_unique<ClassTreeController>(&host);
         tab = std::make_unique<C>(*tree);

@@ -123,13 +123,7 @@ public:
     // One number from the file.
     qint64 scalar(const QString& sql, const QVariantList& arguments = {})
     {
-        qint64 value = -1;
-        queue()->inDatabase([&](DatabaseConnection& db) {
-            ResultSetPtr rs = db.executeQuery(sql, arguments);
-            if (rs && rs->next())
-                value = rs->longForColumnIndex(0);
-        });
-        return value;
+        return scalarOf(queue(), sql, arguments);
     }
     bool execute(const QString& sql)
     {

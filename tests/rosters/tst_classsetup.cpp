@@ -91,16 +91,7 @@ public:
         fields.readTime = readTime;
         dataModel->newWorkoutForRoster(roster, 5, PedometerData(fields), roster->pedometerNumber());
     }
-    qint64 scalar(const QString& sql)
-    {
-        qint64 value = -1;
-        queue()->inDatabase([&](DatabaseConnection& db) {
-            ResultSetPtr rs = db.executeQuery(sql, {});
-            if (rs && rs->next())
-                value = rs->longForColumnIndex(0);
-        });
-        return value;
-    }
+    qint64 scalar(const QString& sql) { return scalarOf(queue(), sql); }
     // A click on a tree row, as the outline view passes it on.
     void click(const ModelObjectPtr& object)
     {

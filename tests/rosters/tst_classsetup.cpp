@@ -164,6 +164,7 @@ private slots:
     void warningOfAStudentNotMarkedDoesNothing();
     void treeOrderLeadsTheTableAndHeaderKeysStayBehind();
     void pedometerEditFollowsTheClassRules();
+    void typedTextKeepsTheLengthsTheDatabaseDeclares();
 };
 
 void ClassSetupTest::enablementFollowsTheSelection_data()
@@ -584,6 +585,21 @@ void ClassSetupTest::pedometerEditFollowsTheClassRules()
     table.setData(annPedometer, "2", Qt::EditRole);
     QCOMPARE(ann->pedometerNumber(), 7);
     QVERIFY(f.env.alerts.shown.last().alert.messageText.contains(QStringLiteral("Pedometer 2 is already used")));
+}
+
+void ClassSetupTest::typedTextKeepsTheLengthsTheDatabaseDeclares()
+{
+    Fixture f;
+    const PeClassPtr gym = f.peClass(f.grade(f.instructor("Pat"), "Fifth"), "Gym");
+    const RosterPtr ann = f.student(gym, "Ann", "Adams", 1);
+    f.build();
+    f.click(gym);
+    f.tab->userEditedField(C::PeClassDescription, QString(600, QLatin1Char('d')));
+    f.tab->peClassDescriptionLostFocus();
+    QCOMPARE(gym->peClassDescription().size(), 500);
+    RostersTableController& table = f.tab->rostersTableController();
+    QVERIFY(table.setData(table.index(0, RosterTableModel::FirstName), QString(70, QLatin1Char('n')), Qt::EditRole));
+    QCOMPARE(ann->student()->firstName(), QString(50, QLatin1Char('n')));
 }
 
 QTEST_MAIN(ClassSetupTest)

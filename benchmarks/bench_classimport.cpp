@@ -2,6 +2,7 @@
 // an empty class (reading, the students and roster entries, one tree and tab refill).
 
 #include "AlertPresenter.h"
+#include "BenchmarkMain.h"
 #include "ClassTreeController.h"
 #include "ClassTreeHost.h"
 #include "CurrentlySelected.h"
@@ -107,9 +108,5 @@ BENCHMARK(BM_ImportClassList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

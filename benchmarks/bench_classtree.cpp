@@ -2,6 +2,7 @@
 // the upload tab's colouring on and off, opening one class after another, and importing a class
 // list into one class.
 
+#include "BenchmarkMain.h"
 #include "ClassTreeController.h"
 #include "ClassTreeHost.h"
 #include "DBContext.h"
@@ -122,9 +123,5 @@ BENCHMARK(BM_ImportClassList)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

@@ -1,6 +1,7 @@
 // Converting a district's version-20 file, beside the time SQLite's backup API takes to copy the
 // same file: the copy is the floor under any conversion that must not touch its source.
 
+#include "BenchmarkMain.h"
 #include "ConvertDatabase.h"
 #include "DatabaseConnection.h"
 #include "StandardPlaces.h"
@@ -153,9 +154,5 @@ BENCHMARK(BM_ConvertVersion20District)->Unit(benchmark::kMillisecond)->Iteration
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

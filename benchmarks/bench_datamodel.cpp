@@ -1,6 +1,7 @@
 // The data-model layer at district size: writing a district's year through the layer, storing
 // single readings the way the upload tab does, and walking the whole class tree after opening.
 
+#include "BenchmarkMain.h"
 #include "DBContext.h"
 #include "DataModel.h"
 #include "DatabaseCreator.h"
@@ -163,11 +164,5 @@ BENCHMARK(BM_EnumerateLiveTree)->Unit(benchmark::kMillisecond)->Iterations(10);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, UnknownArguments::Refuse);
 }

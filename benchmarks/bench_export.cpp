@@ -4,6 +4,7 @@
 // child's peak resident set) is its own; it prints that, its time and the size of the workbook.
 // The district file is kept apart from the other benchmarks', so none rebuilds it meanwhile.
 
+#include "BenchmarkMain.h"
 #include "DistrictDatabase.h"
 #include "ExportFullDb.h"
 
@@ -187,11 +188,5 @@ BENCHMARK(BM_LibxlsxwriterAlone)->Unit(benchmark::kSecond)->Iterations(1)->UseMa
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv, UnknownArguments::Refuse);
 }

@@ -2,6 +2,7 @@
 // and the recovered private copy a left-over journal asks for), and building and showing the
 // tree of a file whose class name is 20 million characters long.
 
+#include "BenchmarkMain.h"
 #include "ClassTreeController.h"
 #include "ClassTreeHost.h"
 #include "DBContext.h"
@@ -108,9 +109,5 @@ BENCHMARK(BM_OpenAndShowVeryLongClassName)->Unit(benchmark::kMillisecond)->Itera
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

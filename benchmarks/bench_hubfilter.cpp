@@ -1,6 +1,7 @@
 // How long the hub manager's reading filter takes per packet, with many pedometers heard at
 // once (a class of 30 to a gym of several hundred).
 
+#include "BenchmarkMain.h"
 #include "DesktopNotifications.h"
 #include "GatewayManager.h"
 #include "HubSimulator.h"
@@ -98,9 +99,5 @@ BENCHMARK(BM_PurgeWithManyRecords)->Arg(30)->Arg(500);
 
 int main(int argc, char** argv)
 {
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runBenchmarks(argc, argv);
 }

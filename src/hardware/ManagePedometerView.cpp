@@ -66,12 +66,13 @@ QWidget* ManagePedometerView::view()
 
 void ManagePedometerView::followPageVisibility()
 {
+    m_pageObject = m_page.data();
     m_page->installEventFilter(this);
 }
 
 bool ManagePedometerView::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == m_page && !event->spontaneous()) {
+    if (watched == m_pageObject && !event->spontaneous()) {
         if (event->type() == QEvent::Show && !m_shown) {
             viewWillAppear();
             // The reading screen lets go of the readers only when its page hides, which the tab

@@ -157,6 +157,9 @@ private:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     QPointer<ManagePedometerPage> m_page;
+    // The page as a plain object, for the event filter: it is asked while the page is being
+    // destroyed, when the page is no longer a ManagePedometerPage.
+    const QObject* m_pageObject = nullptr;
     bool m_shown = false;
     bool m_appeared = false;
 

@@ -34,6 +34,8 @@ DateRangeDialog::DateRangeDialog(QWidget* parent) : QDialog(parent)
 {
     setWindowTitle(Strings::localized(QStringLiteral("DATE_RANGE_TITLE")));
     setModal(true);
+    // Wide enough that showing the custom-range fields does not resize it under the pointer.
+    setMinimumWidth(380);
     auto* grid = new QGridLayout;
     grid->addWidget(new QLabel(Strings::localized(QStringLiteral("DATE_RANGE_OPTION_PROMPT")), this), 0, 0);
     m_optionsCombo = new QComboBox(this);

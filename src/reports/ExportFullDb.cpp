@@ -246,6 +246,23 @@ QString temporaryPathBeside(const QString& destination)
     return candidate;
 }
 
+// A sheet whose every column is the text of one result column, in the order of `columnNames`.
+bool exportTextSheet(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run, const QString& sheetName,
+                     const QStringList& headers, const QString& sql, const QStringList& columnNames)
+{
+    SheetWriter sheet(book, run, sheetName, headers, SheetWriter::Widths::FitValues);
+    if (!sheet.begin())
+        return false;
+    return eachRow(queue, run, sql, columnNames, [&](const ResultSet& rs, const Columns& c) {
+        if (!sheet.nextRow())
+            return false;
+        for (int col = 0; col < columnNames.size(); ++col)
+            if (!sheet.text(col, textAt(rs, c[col])))
+                return false;
+        return true;
+    });
+}
+
 } // namespace
 
 int ExportFullDb::rowsPerSheet()
@@ -372,47 +389,24 @@ XlsxWriterFormat* ExportFullDb::headerFormatForBook(XlsxWriterBook& book)
 
 bool ExportFullDb::exportInstructorsToWorkbook(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run)
 {
-    SheetWriter sheet(book, run, QStringLiteral("Instructors"),
-                      {QStringLiteral("Instructor Name"), QStringLiteral("Instructor Number")},
-                      SheetWriter::Widths::FitValues);
-    if (!sheet.begin())
-        return false;
-    return eachRow(queue, run, sqlForInstructorExport(), {"InstructorName", "InstructorNumber"},
-                   [&](const ResultSet& rs, const Columns& c) {
-                       return sheet.nextRow() && sheet.text(0, textAt(rs, c[0])) && sheet.text(1, textAt(rs, c[1]));
-                   });
+    return exportTextSheet(book, queue, run, QStringLiteral("Instructors"),
+                           {QStringLiteral("Instructor Name"), QStringLiteral("Instructor Number")},
+                           sqlForInstructorExport(), {"InstructorName", "InstructorNumber"});
 }
 
 bool ExportFullDb::exportGradesToWorkbook(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run)
 {
-    SheetWriter sheet(book, run, QStringLiteral("Grades"),
-                      {QStringLiteral("Instructor Name"), QStringLiteral("Grade Name")},
-                      SheetWriter::Widths::FitValues);
-    if (!sheet.begin())
-        return false;
-    return eachRow(queue, run, sqlForGradeExport(), {"InstructorName", "GradeName"},
-                   [&](const ResultSet& rs, const Columns& c) {
-                       return sheet.nextRow() && sheet.text(0, textAt(rs, c[0])) && sheet.text(1, textAt(rs, c[1]));
-                   });
+    return exportTextSheet(book, queue, run, QStringLiteral("Grades"),
+                           {QStringLiteral("Instructor Name"), QStringLiteral("Grade Name")}, sqlForGradeExport(),
+                           {"InstructorName", "GradeName"});
 }
 
 bool ExportFullDb::exportClassesToWorkbook(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run)
 {
-    SheetWriter sheet(book, run, QStringLiteral("PE Classes"),
-                      {QStringLiteral("Instructor Name"), QStringLiteral("Grade Name"), QStringLiteral("Class Name"),
-                       QStringLiteral("Description")},
-                      SheetWriter::Widths::FitValues);
-    if (!sheet.begin())
-        return false;
-    return eachRow(queue, run, sqlForClassesExport(), {"InstructorName", "GradeName", "ClassName", "ClassDescription"},
-                   [&](const ResultSet& rs, const Columns& c) {
-                       if (!sheet.nextRow())
-                           return false;
-                       for (int col = 0; col < 4; ++col)
-                           if (!sheet.text(col, textAt(rs, c[col])))
-                               return false;
-                       return true;
-                   });
+    return exportTextSheet(book, queue, run, QStringLiteral("PE Classes"),
+                           {QStringLiteral("Instructor Name"), QStringLiteral("Grade Name"), QStringLiteral("Class Name"),
+                            QStringLiteral("Description")},
+                           sqlForClassesExport(), {"InstructorName", "GradeName", "ClassName", "ClassDescription"});
 }
 
 bool ExportFullDb::exportStudentsToWorkbook(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run)

@@ -15,6 +15,9 @@
 #include <QWidget>
 
 namespace {
+
+constexpr int kMinimumColumnWidth = 40;
+constexpr int kMaximumColumnWidth = 260;
 // Check boxes per line above the table, so the workouts page's 24 still fit a laptop screen.
 constexpr int kCheckBoxesPerLine = 8;
 }
@@ -63,7 +66,24 @@ ReportPageView::ReportPageView(QAbstractItemModel* model, QStringList identifier
     m_table->horizontalHeader()->setStretchLastSection(false);
     m_table->horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
     m_table->setSortingEnabled(true);
+    // Rows one line of text tall, so a page shows as many students as it can; measuring every
+    // row instead would cost seconds on a district's year.
+    m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
     layout->addWidget(m_table, 1);
+
+    // The first rows a page shows size its columns to their headers and values; the printed
+    // report takes its column widths from the table, so a column never starts far wider or
+    // narrower than what it holds. After that the widths are the user's.
+    QObject::connect(m_proxy, &QAbstractItemModel::modelReset, m_widget, [this] {
+        if (m_columnsSized || m_proxy->rowCount() == 0)
+            return;
+        m_columnsSized = true;
+        QHeaderView* header = m_table->horizontalHeader();
+        for (int column = 0; column < header->count(); ++column) {
+            m_table->resizeColumnToContents(column);
+            header->resizeSection(column, qBound(kMinimumColumnWidth, header->sectionSize(column), kMaximumColumnWidth));
+        }
+    });
 }
 
 ReportPageView::~ReportPageView()

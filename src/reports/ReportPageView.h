@@ -72,4 +72,5 @@ private:
     QGridLayout* m_checkBoxGrid = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QLabel* m_message = nullptr;
+    bool m_columnsSized = false;
 };

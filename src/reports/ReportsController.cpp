@@ -40,6 +40,21 @@ int slot(ReportPage page)
     return int(page) - 1;
 }
 
+// The tab's page tells the controller when it goes, before its pages are taken down: taking
+// them down changes the current page, which is no page change to refill for.
+class ReportsTabPage final : public QWidget {
+public:
+    explicit ReportsTabPage(std::function<void()> goingAway) : m_goingAway(std::move(goingAway)) {}
+    ~ReportsTabPage() override
+    {
+        if (m_goingAway)
+            m_goingAway();
+    }
+
+private:
+    std::function<void()> m_goingAway;
+};
+
 } // namespace
 
 bool RosterSelection::insert(const RosterPtr& roster)
@@ -59,7 +74,6 @@ ReportsController::ReportsController(ReportsHost* host, QObject* parent) : QObje
 
 ReportsController::~ReportsController()
 {
-    // Taking the pages down changes the current tab; that is no page change to refill for.
     if (m_tabView)
         m_tabView->disconnect(this);
     if (m_workoutsTable)
@@ -83,7 +97,10 @@ ReportPageView& ReportsController::page(ReportPage page) const
 
 void ReportsController::buildView()
 {
-    m_view = new QWidget;
+    m_view = new ReportsTabPage([this] {
+        if (m_tabView)
+            m_tabView->disconnect(this);
+    });
     m_view->setObjectName(QStringLiteral("reportsTab"));
     auto* layout = new QVBoxLayout(m_view);
     m_datePickers = new StartEndDatePicker(m_host, m_view);

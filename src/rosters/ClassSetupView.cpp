@@ -117,6 +117,14 @@ ClassSetupView::ClassSetupView(ManageClassesController& controller, QWidget* par
     refresh();
 }
 
+ClassSetupView::~ClassSetupView()
+{
+    // The table closes an open editor while it is destroyed, after this view has gone; that last
+    // end of editing must not reach the controller through a view that is no longer there.
+    if (m_table)
+        disconnect(m_table, nullptr, this, nullptr);
+}
+
 void ClassSetupView::refresh()
 {
     // Filling the fields is not the user's editing.

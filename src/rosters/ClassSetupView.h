@@ -17,6 +17,7 @@ class ClassSetupView : public QWidget {
     Q_OBJECT
 public:
     explicit ClassSetupView(ManageClassesController& controller, QWidget* parent = nullptr);
+    ~ClassSetupView() override;
 
     QLineEdit* field(ManageClassesController::Field field) const { return m_fields[field]; }
     QPushButton* button(ManageClassesController::Button button) const { return m_buttons[button]; }

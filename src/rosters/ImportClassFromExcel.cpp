@@ -1,5 +1,7 @@
 #include "ImportClassFromExcel.h"
 
+#include "SchemaLengths.h"
+
 #include "AlertPresenter.h"
 #include "CurrentlySelected.h"
 #include "PeClass.h"
@@ -200,6 +202,15 @@ std::optional<QList<StudentWrapper>> ImportClassFromExcel::loadClassList(const X
                             .arg(sheetRow(row));
             continue;
         }
+        // The database keeps names and numbers only so long; a longer cell is cut and said.
+        const StudentWrapper asRead = row;
+        row.setFirstName(SchemaLengths::fit(row.firstName(), SchemaLengths::firstName));
+        row.setLastName(SchemaLengths::fit(row.lastName(), SchemaLengths::lastName));
+        row.setStudentNumber(SchemaLengths::fit(row.studentNumber(), SchemaLengths::studentNumber));
+        if (row.firstName() != asRead.firstName() || row.lastName() != asRead.lastName()
+            || row.studentNumber() != asRead.studentNumber())
+            messages += QStringLiteral("Row %1 had a name or student number longer than %2 characters; it was shortened.\n")
+                            .arg(sheetRow(row), QString::number(SchemaLengths::firstName));
         if (row.pedometerNumber() < 1 || row.pedometerNumber() > maximum) {
             messages += QStringLiteral("Row %1 must use a pedometer between 1 and %2.\n")
                             .arg(sheetRow(row), QString::number(maximum));

@@ -1,5 +1,7 @@
 #include "ManageClassesController.h"
 
+#include "SchemaLengths.h"
+
 #include "AlertPresenter.h"
 #include "ClassTreeController.h"
 #include "CurrentlySelected.h"
@@ -122,6 +124,19 @@ void ManageClassesController::fieldEditingFinished(Field field)
     }
 }
 
+qsizetype ManageClassesController::fieldLength(Field field)
+{
+    switch (field) {
+    case InstructorName: return SchemaLengths::instructorName;
+    case InstructorNumber: return SchemaLengths::instructorNumber;
+    case GradeName: return SchemaLengths::gradeName;
+    case PeClassName: return SchemaLengths::peClassName;
+    case PeClassDescription: return SchemaLengths::peClassDescription;
+    case FieldCount: break;
+    }
+    return 0;
+}
+
 void ManageClassesController::applyField(Field field)
 {
     using namespace TreeModelAccess;
@@ -130,7 +145,7 @@ void ManageClassesController::applyField(Field field)
     m_pending[field].reset();
     if (target && target->isRemoved())
         return;
-    const QString text = m_text[field];
+    const QString text = SchemaLengths::fit(m_text[field], fieldLength(field));
     const bool current = target && target == currentObjectFor(field);
     switch (field) {
     case InstructorName:

@@ -102,6 +102,8 @@ private:
     void setSelectedRow(int arrangedRow);
     void commitPendingFields();
     void applyField(Field field);
+    // The length the schema keeps for what the field holds.
+    static qsizetype fieldLength(Field field);
     bool confirm(const QString& message, bool asSheet, std::function<void()> onYes);
     ModelObjectPtr currentObjectFor(Field field) const;
     DataModel* dataModel() const;

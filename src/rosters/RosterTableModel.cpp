@@ -1,5 +1,7 @@
 #include "RosterTableModel.h"
 
+#include "SchemaLengths.h"
+
 #include "Pedometer.h"
 #include "Roster.h"
 #include "Strings.h"
@@ -141,16 +143,19 @@ bool RosterTableModel::setData(const QModelIndex& index, const QVariant& value, 
         return false;
     switch (index.column()) {
     case FirstName:
-        if (value.toString() != student->firstName())
-            student->setFirstName(value.toString());
+        if (const QString text = SchemaLengths::fit(value.toString(), SchemaLengths::firstName);
+            text != student->firstName())
+            student->setFirstName(text);
         break;
     case LastName:
-        if (value.toString() != student->lastName())
-            student->setLastName(value.toString());
+        if (const QString text = SchemaLengths::fit(value.toString(), SchemaLengths::lastName);
+            text != student->lastName())
+            student->setLastName(text);
         break;
     case StudentNumber:
-        if (value.toString() != student->studentNumber())
-            student->setStudentNumber(value.toString());
+        if (const QString text = SchemaLengths::fit(value.toString(), SchemaLengths::studentNumber);
+            text != student->studentNumber())
+            student->setStudentNumber(text);
         break;
     case Gender: {
         bool ok = false;

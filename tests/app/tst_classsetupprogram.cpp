@@ -8,6 +8,7 @@
 #include "Grade.h"
 #include "Instructor.h"
 #include "PeClass.h"
+#include "ProgramFixture.h"
 #include "ProgramParts.h"
 #include "Roster.h"
 #include "Student.h"
@@ -25,25 +26,16 @@ namespace {
 // A file with one class, "Gym", of the instructor "Pat".
 bool makeDatabase(const QString& path)
 {
-    if (!DatabaseCreator::createEmptyDatabaseWithFile(path)
-        || DBContext::shared().openDatabaseWithFilename(path) != DatabaseOpenCurrentVersion)
-        return false;
-    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
-    const InstructorPtr pat = Instructor::initWithiInstructorName(QStringLiteral("Pat"), QString(), queue);
-    PeClass::initWithClassName(QStringLiteral("Gym"), Grade::initIntoGrade(QStringLiteral("5"), pat, queue), QString(),
-                               queue);
-    DBContext::shared().closeDatabase();
-    return true;
+    return ProgramFixture::makeDatabase(path, [](const DatabaseQueuePtr& queue) {
+        const InstructorPtr pat = Instructor::initWithiInstructorName(QStringLiteral("Pat"), QString(), queue);
+        PeClass::initWithClassName(QStringLiteral("Gym"), Grade::initIntoGrade(QStringLiteral("5"), pat, queue),
+                                   QString(), queue);
+    });
 }
 
 PeClassPtr gymOf(DataModel* dataModel)
 {
-    for (const InstructorPtr& instructor : dataModel->enumeratorOfInstructors())
-        for (const GradePtr& grade : instructor->enumeratorOfGrades())
-            for (const PeClassPtr& peClass : grade->peClasses())
-                if (peClass->peClassName() == QStringLiteral("Gym"))
-                    return peClass;
-    return nullptr;
+    return ProgramFixture::classNamed(dataModel, QStringLiteral("Gym"));
 }
 
 } // namespace
@@ -72,8 +64,7 @@ void ClassSetupProgramTest::init()
     env = std::make_unique<TestEnvironment>();
     path = QDir(env->documents()).filePath(QStringLiteral("School.db"));
     QVERIFY(makeDatabase(path));
-    env->defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
-    env->defaults.setValue(QStringLiteral("startupInfo"), true);
+    ProgramFixture::openAtLaunch(*env, path);
     parts = std::make_unique<ProgramParts>();
     shell = std::make_unique<ApplicationShell>(parts->parts());
     parts->attach(shell->appDelegate());

@@ -22,6 +22,19 @@ ShellParts treeOnly(ProgramParts& parts)
     return p;
 }
 
+// The program launched on the class tree alone, with the alerts of its start set aside.
+struct TreeOnlyProgram {
+    explicit TreeOnlyProgram(TestEnvironment& env)
+        : shell(treeOnly(parts))
+    {
+        parts.attach(shell.appDelegate());
+        shell.launch({});
+        env.alerts.shown.clear();
+    }
+    ProgramParts parts;
+    ApplicationShell shell;
+};
+
 } // namespace
 
 // File → Export Database on the real data layer: the warning with its check box, the save
@@ -39,11 +52,8 @@ private slots:
 void TestExportMenu::exportRunsBehindTheWarningUntilItIsTicked()
 {
     TestEnvironment env;
-    ProgramParts parts;
-    ApplicationShell shell(treeOnly(parts));
-    parts.attach(shell.appDelegate());
-    shell.launch({});
-    env.alerts.shown.clear();
+    TreeOnlyProgram program(env);
+    ApplicationShell& shell = program.shell;
     QVERIFY(shell.appDelegate().dataModel()->newInstructorWithName(QStringLiteral("Ms. Kay"), QStringLiteral("7")));
     QAction* item = shell.window().exportDatabaseItem();
     QVERIFY(item->isEnabled());
@@ -92,11 +102,8 @@ void TestExportMenu::exportRunsBehindTheWarningUntilItIsTicked()
 void TestExportMenu::cancelAtTheWarningExportsNothing()
 {
     TestEnvironment env;
-    ProgramParts parts;
-    ApplicationShell shell(treeOnly(parts));
-    parts.attach(shell.appDelegate());
-    shell.launch({});
-    env.alerts.shown.clear();
+    TreeOnlyProgram program(env);
+    ApplicationShell& shell = program.shell;
     env.alerts.tickCheckBox(true);
     env.alerts.answer(AlertSecondButton);
     shell.window().exportDatabaseItem()->trigger();
@@ -116,11 +123,8 @@ void TestExportMenu::cancelAtTheWarningExportsNothing()
 void TestExportMenu::okWithoutTheTickWarnsAgain()
 {
     TestEnvironment env;
-    ProgramParts parts;
-    ApplicationShell shell(treeOnly(parts));
-    parts.attach(shell.appDelegate());
-    shell.launch({});
-    env.alerts.shown.clear();
+    TreeOnlyProgram program(env);
+    ApplicationShell& shell = program.shell;
     env.alerts.answer(AlertFirstButton);
     shell.window().exportDatabaseItem()->trigger();
     QCOMPARE(env.defaults.value(DefaultsKey::exportWarning), QVariant(false));
@@ -132,11 +136,8 @@ void TestExportMenu::okWithoutTheTickWarnsAgain()
 void TestExportMenu::itemNeedsAnOpenDatabase()
 {
     TestEnvironment env;
-    ProgramParts parts;
-    ApplicationShell shell(treeOnly(parts));
-    parts.attach(shell.appDelegate());
-    shell.launch({});
-    env.alerts.shown.clear();
+    TreeOnlyProgram program(env);
+    ApplicationShell& shell = program.shell;
     DatabaseBackend::shared().closeDatabase();
     shell.menu().validateExportItem();
     QVERIFY(!shell.window().exportDatabaseItem()->isEnabled());

@@ -12,6 +12,7 @@
 #include "KYTHardwareConnector.h"
 #include "PeClass.h"
 #include "Pedometer.h"
+#include "ProgramFixture.h"
 #include "ProgramParts.h"
 #include "Roster.h"
 #include "SimulatedHidBackend.h"
@@ -29,34 +30,21 @@ namespace {
 // The class "Gym" whose students hold pedometers 1, 2 and 3.
 bool makeDatabase(const QString& path)
 {
-    if (!DatabaseCreator::createEmptyDatabaseWithFile(path)
-        || DBContext::shared().openDatabaseWithFilename(path) != DatabaseOpenCurrentVersion)
-        return false;
-    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
-    const InstructorPtr instructor = Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), QStringLiteral("1"), queue);
-    const PeClassPtr peClass = PeClass::initWithClassName(
-        QStringLiteral("Gym"), Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
-    for (qint64 number : {1, 2, 3}) {
-        const StudentPtr student = Student::initWithFirstName(QStringLiteral("Kid"), QString::number(number), QString(),
-                                                              Student::NotGiven, queue);
-        Roster::initWithPeClass(peClass, student, queue)
-            ->setPedometer(Pedometer::getWithPedometerNumber(number, QString(), queue));
-    }
-    DBContext::shared().closeDatabase();
-    return true;
+    return ProgramFixture::makeDatabase(path, [](const DatabaseQueuePtr& queue) {
+        const InstructorPtr instructor =
+            Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), QStringLiteral("1"), queue);
+        const PeClassPtr peClass = PeClass::initWithClassName(
+            QStringLiteral("Gym"), Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
+        for (qint64 number : {1, 2, 3}) {
+            const StudentPtr student = Student::initWithFirstName(QStringLiteral("Kid"), QString::number(number),
+                                                                  QString(), Student::NotGiven, queue);
+            Roster::initWithPeClass(peClass, student, queue)
+                ->setPedometer(Pedometer::getWithPedometerNumber(number, QString(), queue));
+        }
+    });
 }
 
-int workoutsOfPedometer(const QString& path, qint64 number)
-{
-    DatabaseConnection db(path);
-    if (!db.open())
-        return -1;
-    auto rows = db.executeQuery(
-        QStringLiteral("SELECT COUNT(*) AS n FROM Workout JOIN Roster ON Roster.RosterId = Workout.RosterId "
-                       "JOIN Pedometer ON Pedometer.PedometerId = Roster.PedometerId WHERE PedNumber = ?"),
-        {number});
-    return rows && rows->next() ? rows->intForColumn(QStringLiteral("n")) : -1;
-}
+using ProgramFixture::workoutsOfPedometer;
 
 } // namespace
 
@@ -73,29 +61,18 @@ private slots:
 void NumberingProgramTest::numberedPedometerIsReadUnderItsNewNumber()
 {
     TestEnvironment env;
-    auto bus = std::make_unique<SimulatedHidBackend>();
-    SimulatedHidBackend* hid = bus.get();
-    ZentoUsbManager usb(std::move(bus));
-    ZentoUsbManager::setShared(&usb);
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
-    hid->plug("/dev/hidraw3");
+    ProgramFixture::SimulatedDevices devices;
+    ZentoUsbManager& usb = devices.usb();
+    devices.hid().plug("/dev/hidraw3");
 
     const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
     QVERIFY(makeDatabase(path));
-    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
-    env.defaults.setValue(QStringLiteral("startupInfo"), true);
+    ProgramFixture::openAtLaunch(env, path);
 
-    const QString scenario = QDir(env.root()).filePath(QStringLiteral("scenario.json"));
-    {
-        QFile file(scenario);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"hubs": [{"id": "hub1", "mac": "00:1a:2b:3c:4d:5e", "attachAt": 1.0}],
+    QVERIFY(devices.useScenario(env, R"({"hubs": [{"id": "hub1", "mac": "00:1a:2b:3c:4d:5e", "attachAt": 1.0}],
             "pedometers": [{"deviceNumber": 30002, "userId": 0, "appearAt": 20, "interval": 1.0, "rssi": -5,
                             "readTime": "2015-03-09 09:32:00", "steps": 2222, "spm": 3, "mvpa": 900, "actTime": 1500,
-                            "changes": [{"at": 45, "pressButton": true}]}]})");
-    }
-    qputenv(HubSimulation::kEnvironmentVariable, scenario.toUtf8());
+                            "changes": [{"at": 45, "pressButton": true}]}]})"));
 
     {
         ProgramParts parts;
@@ -125,11 +102,7 @@ void NumberingProgramTest::numberedPedometerIsReadUnderItsNewNumber()
         env.alerts.answerSheet(AlertFirstButton);
         QCOMPARE(Pedometer::getWithSerialNumber(QStringLiteral("30002"))->pedometerNumber(), qint64(2));
 
-        PeClassPtr gym;
-        for (const InstructorPtr& instructor : shell.appDelegate().dataModel()->enumeratorOfInstructors())
-            for (const GradePtr& grade : instructor->enumeratorOfGrades())
-                for (const PeClassPtr& peClass : grade->peClasses())
-                    gym = peClass;
+        const PeClassPtr gym = ProgramFixture::classNamed(shell.appDelegate().dataModel(), QStringLiteral("Gym"));
         QVERIFY(gym);
         parts.tree.controller().selectClass(gym);
         QVERIFY(shell.window().selectTab(AppDelegate::UploadTab));
@@ -149,33 +122,17 @@ void NumberingProgramTest::numberedPedometerIsReadUnderItsNewNumber()
         QCOMPARE(reader->delegate(), static_cast<ReaderDelegate*>(&setup));
         shell.appDelegate().applicationWillTerminate();
     }
-    qunsetenv(HubSimulation::kEnvironmentVariable);
-    HubSimulation::stop();
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
-    ZentoUsbManager::setShared(nullptr);
-    DBContext::shared().closeDatabase();
 }
 
 void NumberingProgramTest::distressBroadcastLeadsToTheSetupTab()
 {
     TestEnvironment env;
-    ZentoUsbManager usb(std::make_unique<SimulatedHidBackend>());
-    ZentoUsbManager::setShared(&usb);
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
+    ProgramFixture::SimulatedDevices devices;
     const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
     QVERIFY(makeDatabase(path));
-    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
-    env.defaults.setValue(QStringLiteral("startupInfo"), true);
-    const QString scenario = QDir(env.root()).filePath(QStringLiteral("scenario.json"));
-    {
-        QFile file(scenario);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(R"({"hubs": [{"id": "hub1", "mac": "00:1a:2b:3c:4d:5e", "attachAt": 1.0}],
-            "pedometers": [{"deviceNumber": 30003, "userId": 3, "appearAt": 5, "interval": 0, "distressAt": 15}]})");
-    }
-    qputenv(HubSimulation::kEnvironmentVariable, scenario.toUtf8());
+    ProgramFixture::openAtLaunch(env, path);
+    QVERIFY(devices.useScenario(env, R"({"hubs": [{"id": "hub1", "mac": "00:1a:2b:3c:4d:5e", "attachAt": 1.0}],
+            "pedometers": [{"deviceNumber": 30003, "userId": 3, "appearAt": 5, "interval": 0, "distressAt": 15}]})"));
     {
         ProgramParts parts;
         ApplicationShell shell(parts.parts());
@@ -198,12 +155,6 @@ void NumberingProgramTest::distressBroadcastLeadsToTheSetupTab()
         QVERIFY(!parts.pedometerSetup.distressMode());
         shell.appDelegate().applicationWillTerminate();
     }
-    qunsetenv(HubSimulation::kEnvironmentVariable);
-    HubSimulation::stop();
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
-    ZentoUsbManager::setShared(nullptr);
-    DBContext::shared().closeDatabase();
 }
 
 QTEST_MAIN(NumberingProgramTest)

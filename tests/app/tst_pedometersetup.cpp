@@ -5,37 +5,11 @@
 #include "Strings.h"
 #include "TestEnvironment.h"
 
-#include "KYTPedometerConnection.h"
+#include "../hardware/FakeUpdateSheet.h"
 
 #include <QTest>
 
 namespace {
-
-class FakeUpdateSheet final : public PedometerUpdateSheet {
-public:
-    explicit FakeUpdateSheet(bool firmware) : firmware(firmware) {}
-    bool hasCurrentFirmware() const override { return firmware; }
-    void startUP() override { distressMode = false; }
-    void useCurrentFirmware() override {}
-    void setConnection(const KYTPedometerConnectionPtr&) override {}
-    void setDistressMode(bool on) override { distressMode = on; }
-    void setDistressConnection(const KYTSensorConnectionPtr& c) override { distressConnection = c; }
-    void setOnCloseWindow(OnClose c) override { onClose = std::move(c); }
-    void showAsSheet() override
-    {
-        ++shown;
-        visible = true;
-    }
-    bool isVisible() const override { return visible; }
-    void closeWindow() override { visible = false; }
-
-    bool firmware;
-    int shown = 0;
-    bool visible = false;
-    bool distressMode = false;
-    KYTSensorConnectionPtr distressConnection;
-    OnClose onClose;
-};
 
 // The program's shell with the real set-up tab and recording stand-ins for the other parts.
 struct Program {

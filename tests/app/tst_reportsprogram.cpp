@@ -8,6 +8,7 @@
 #include "Grade.h"
 #include "Instructor.h"
 #include "PeClass.h"
+#include "ProgramFixture.h"
 #include "ProgramParts.h"
 #include "Roster.h"
 #include "Student.h"
@@ -21,20 +22,16 @@ namespace {
 
 bool makeDatabase(const QString& path)
 {
-    if (!DatabaseCreator::createEmptyDatabaseWithFile(path)
-        || DBContext::shared().openDatabaseWithFilename(path) != DatabaseOpenCurrentVersion)
-        return false;
-    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
-    const InstructorPtr instructor = Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), "1", queue);
-    const PeClassPtr peClass =
-        PeClass::initWithClassName("Gym", Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
-    for (const char* name : {"Ann", "Bob", "Cy"})
-        Roster::initWithPeClass(peClass,
-                                Student::initWithFirstName(QString::fromLatin1(name), "Kid", QString(),
-                                                           Student::NotGiven, queue),
-                                queue);
-    DBContext::shared().closeDatabase();
-    return true;
+    return ProgramFixture::makeDatabase(path, [](const DatabaseQueuePtr& queue) {
+        const InstructorPtr instructor = Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), "1", queue);
+        const PeClassPtr peClass = PeClass::initWithClassName(
+            "Gym", Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
+        for (const char* name : {"Ann", "Bob", "Cy"})
+            Roster::initWithPeClass(peClass,
+                                    Student::initWithFirstName(QString::fromLatin1(name), "Kid", QString(),
+                                                               Student::NotGiven, queue),
+                                    queue);
+    });
 }
 
 } // namespace
@@ -64,8 +61,7 @@ void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection()
     TestEnvironment env;
     const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
     QVERIFY(makeDatabase(path));
-    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
-    env.defaults.setValue(QStringLiteral("startupInfo"), true);
+    ProgramFixture::openAtLaunch(env, path);
     env.defaults.setValue(QStringLiteral("DateRangeOptionKey"), option);
     env.defaults.setValue(QStringLiteral("DateRangeUnitsKey"), QStringLiteral("Days"));
     env.defaults.setValue(QStringLiteral("DateRangeOffsetKey"), 10);

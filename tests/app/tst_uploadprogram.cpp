@@ -12,6 +12,7 @@
 #include "KYTHardwareConnector.h"
 #include "PeClass.h"
 #include "Pedometer.h"
+#include "ProgramFixture.h"
 #include "ProgramParts.h"
 #include "ReaderView.h"
 #include "Roster.h"
@@ -32,25 +33,21 @@ namespace {
 // another instructor with pedometer 4.
 bool makeDatabase(const QString& path)
 {
-    if (!DatabaseCreator::createEmptyDatabaseWithFile(path)
-        || DBContext::shared().openDatabaseWithFilename(path) != DatabaseOpenCurrentVersion)
-        return false;
-    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
-    const auto addClass = [&](const QString& teacher, const QString& name, QList<qint64> pedometers) {
-        const InstructorPtr instructor = Instructor::initWithiInstructorName(teacher, QStringLiteral("1"), queue);
-        const PeClassPtr peClass = PeClass::initWithClassName(
-            name, Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
-        for (qint64 number : pedometers) {
-            const StudentPtr student = Student::initWithFirstName(
-                QStringLiteral("Kid"), QString::number(number), QString(), Student::NotGiven, queue);
-            Roster::initWithPeClass(peClass, student, queue)
-                ->setPedometer(Pedometer::getWithPedometerNumber(number, QString(), queue));
-        }
-    };
-    addClass(QStringLiteral("Pat Doe"), QStringLiteral("Gym"), {1, 2, 3});
-    addClass(QStringLiteral("Lou Ray"), QStringLiteral("Dance"), {4});
-    DBContext::shared().closeDatabase();
-    return true;
+    return ProgramFixture::makeDatabase(path, [](const DatabaseQueuePtr& queue) {
+        const auto addClass = [&](const QString& teacher, const QString& name, QList<qint64> pedometers) {
+            const InstructorPtr instructor = Instructor::initWithiInstructorName(teacher, QStringLiteral("1"), queue);
+            const PeClassPtr peClass = PeClass::initWithClassName(
+                name, Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
+            for (qint64 number : pedometers) {
+                const StudentPtr student = Student::initWithFirstName(
+                    QStringLiteral("Kid"), QString::number(number), QString(), Student::NotGiven, queue);
+                Roster::initWithPeClass(peClass, student, queue)
+                    ->setPedometer(Pedometer::getWithPedometerNumber(number, QString(), queue));
+            }
+        };
+        addClass(QStringLiteral("Pat Doe"), QStringLiteral("Gym"), {1, 2, 3});
+        addClass(QStringLiteral("Lou Ray"), QStringLiteral("Dance"), {4});
+    });
 }
 
 QString pedometerJson(int userId, double appearAt, int steps)
@@ -63,17 +60,7 @@ QString pedometerJson(int userId, double appearAt, int steps)
         .arg(steps);
 }
 
-int workoutsOfPedometer(const QString& path, qint64 number)
-{
-    DatabaseConnection db(path);
-    if (!db.open())
-        return -1;
-    auto rows = db.executeQuery(
-        QStringLiteral("SELECT COUNT(*) AS n FROM Workout JOIN Roster ON Roster.RosterId = Workout.RosterId "
-                       "JOIN Pedometer ON Pedometer.PedometerId = Roster.PedometerId WHERE PedNumber = ?"),
-        {number});
-    return rows && rows->next() ? rows->intForColumn(QStringLiteral("n")) : -1;
-}
+using ProgramFixture::workoutsOfPedometer;
 
 } // namespace
 
@@ -89,30 +76,21 @@ private slots:
 void UploadProgramTest::scenarioPedometersAreStoredForTheSelectedClass()
 {
     TestEnvironment env;
-    ZentoUsbManager usb(std::make_unique<SimulatedHidBackend>());
-    ZentoUsbManager::setShared(&usb);
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
+    ProgramFixture::SimulatedDevices devices;
+    ZentoUsbManager& usb = devices.usb();
 
     const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
     QVERIFY(makeDatabase(path));
-    env.defaults.setValue(QStringLiteral("databaseBookmark"), path.toUtf8());
-    env.defaults.setValue(QStringLiteral("startupInfo"), true);
+    ProgramFixture::openAtLaunch(env, path);
 
-    const QString scenario = QDir(env.root()).filePath(QStringLiteral("scenario.json"));
-    {
-        QFile file(scenario);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(QStringLiteral(R"({"description": "one hub, the pedometers of Gym and one of Dance",
+    QVERIFY(devices.useScenario(env, QStringLiteral(R"({"description": "one hub, the pedometers of Gym and one of Dance",
             "hubs": [{"id": "hub1", "name": "Quenzo HUB", "vendor": "QuenzoSport", "firmware": "5.4.34",
                       "hardwareType": 2, "mac": "00:1a:2b:3c:4d:5e", "ip": "", "ssid": "QuenzoHub",
                       "channels": [50, 25], "radioFirmwareModes": [1, 1], "attachAt": 1.0}],
             "pedometers": [%1, %2, %3, %4]})")
                        .arg(pedometerJson(1, 20, 1111), pedometerJson(2, 21, 2222), pedometerJson(3, 22, 3333),
                             pedometerJson(4, 23, 4444))
-                       .toUtf8());
-    }
-    qputenv(HubSimulation::kEnvironmentVariable, scenario.toUtf8());
+                       .toUtf8()));
 
     {
         ProgramParts parts;
@@ -127,15 +105,7 @@ void UploadProgramTest::scenarioPedometersAreStoredForTheSelectedClass()
         QVERIFY(shell.appDelegate().setupReady());
         QCOMPARE(shell.window().tabLabel(AppDelegate::PedometerSetupTab), QStringLiteral("Pedometer Setup"));
 
-        PeClassPtr gym;
-        for (const InstructorPtr& instructor : shell.appDelegate().dataModel()->enumeratorOfInstructors()) {
-            for (const GradePtr& grade : instructor->enumeratorOfGrades()) {
-                for (const PeClassPtr& peClass : grade->peClasses()) {
-                    if (peClass->peClassName() == QStringLiteral("Gym"))
-                        gym = peClass;
-                }
-            }
-        }
+        const PeClassPtr gym = ProgramFixture::classNamed(shell.appDelegate().dataModel(), QStringLiteral("Gym"));
         QVERIFY(gym);
         parts.tree.controller().selectClass(gym);
         QCOMPARE(CurrentlySelected::shared().peClass(), gym);
@@ -185,12 +155,6 @@ void UploadProgramTest::scenarioPedometersAreStoredForTheSelectedClass()
 
         shell.appDelegate().applicationWillTerminate();
     }
-    qunsetenv(HubSimulation::kEnvironmentVariable);
-    HubSimulation::stop();
-    GatewayManager::resetShared();
-    KYTHardwareConnector::resetShared();
-    ZentoUsbManager::setShared(nullptr);
-    DBContext::shared().closeDatabase();
 }
 
 QTEST_MAIN(UploadProgramTest)

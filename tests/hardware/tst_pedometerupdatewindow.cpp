@@ -71,6 +71,7 @@ private:
     KYTPedometerConnectionPtr addPedometer(qint64 number, Outcome outcome = Outcome::Success,
                                            bool entersUpdateMode = true, bool failsCommands = false);
     void open(const KYTPedometerConnectionPtr& connection);
+    KYTOTAFirmwareConnectionPtr startUploadToASilentPedometer();
 
     std::unique_ptr<HubTestFixture> m_f;
     std::shared_ptr<PedometerUpdateWindow> m_window;
@@ -120,6 +121,15 @@ void TestPedometerUpdateWindow::open(const KYTPedometerConnectionPtr& connection
         m_closed << Closed{c, success, attempted};
     });
     m_window->showSheet();
+}
+
+// Pedometer 7 takes the image but never confirms it: the upload runs on its firmware connection.
+KYTOTAFirmwareConnectionPtr TestPedometerUpdateWindow::startUploadToASilentPedometer()
+{
+    open(addPedometer(7, Outcome::Silent));
+    m_window->handleStartAction();
+    m_f->advance(2.6);
+    return m_window->otaConnection();
 }
 
 void TestPedometerUpdateWindow::currentFirmwareNeedsTheImage()
@@ -295,11 +305,7 @@ void TestPedometerUpdateWindow::missingConfirmationSucceedsSixSecondsLater()
 
 void TestPedometerUpdateWindow::lateCheckAfterAFailureStaysAFailure()
 {
-    const auto connection = addPedometer(7, Outcome::Silent);
-    open(connection);
-    m_window->handleStartAction();
-    m_f->advance(2.6);
-    const auto ota = m_window->otaConnection();
+    const auto ota = startUploadToASilentPedometer();
     QVERIFY(ota);
     m_window->antFSConnectionUploadProgress(ota, 0.989); // below the threshold: no check
     m_window->antFSConnectionUploadProgress(ota, 0.995);
@@ -315,11 +321,7 @@ void TestPedometerUpdateWindow::lateCheckAfterAFailureStaysAFailure()
 
 void TestPedometerUpdateWindow::lateConfirmationSucceedsOnce()
 {
-    const auto connection = addPedometer(7, Outcome::Silent);
-    open(connection);
-    m_window->handleStartAction();
-    m_f->advance(2.6);
-    const auto ota = m_window->otaConnection();
+    const auto ota = startUploadToASilentPedometer();
     QVERIFY(ota);
     m_window->antFSConnectionDidReceiveResponse(ota, KYTAntFsResponseUploadFailed);
     QCOMPARE(m_window->updateState(), PedometerUpdateWindow::UpdateState::failed);

@@ -61,6 +61,21 @@ struct ZentoRoad {
             device->queueInput(SimulatedReader::withChecksum(0x05, 0x0D, block.mid(i * 3, 3)));
         device->queueInput(bytes({0xFF, 0, 0, 0, 0, 0, 0, 0}));
     }
+    // Pedometer 4321 links, but the reader holds its block back: the reading stays open.
+    void linkWithoutData()
+    {
+        device->setSilent(true);
+        device->placePedometer(4321, 5, sampleBlock());
+        settle();
+    }
+    // The link is made in the selected class; the selection moves to `other` before the block comes.
+    void readAfterTheSelectionMovesTo(const PeClassPtr& other)
+    {
+        linkWithoutData();
+        db.selection.setPeClass(other);
+        queueBlock(sampleBlock());
+        settle();
+    }
 
     TestEnvironment env;
     UploadDatabase db{env};
@@ -208,9 +223,7 @@ void ZentoReadingTest::warningTimerRunsOnlyWithoutData()
     ReaderView view(road.status);
     view.viewDidAppear();
     // The reader stays silent after the link: the block never comes.
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
+    road.linkWithoutData();
     QCOMPARE(road.roster(4321)->workoutRecorded(), int(RosterReading));
     QVERIFY(view.zento().hasWarningTimer());
     const int sortsAtLink = road.host.sorts;
@@ -252,9 +265,7 @@ void ZentoReadingTest::unpluggedReaderMarksTheReadingBad()
     ZentoRoad road;
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
+    road.linkWithoutData();
     const RosterPtr roster = road.roster(4321);
     QCOMPARE(roster->workoutRecorded(), int(RosterReading));
 
@@ -270,9 +281,7 @@ void ZentoReadingTest::leavingTheTabMidReadLeavesNothingRunning()
     ZentoRoad road;
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
+    road.linkWithoutData();
     QVERIFY(view.zento().hasWarningTimer());
 
     view.viewWillDisappear();
@@ -367,9 +376,7 @@ void ZentoReadingTest::dialogTwiceStoresOnce()
     const RosterPtr chosen = swim->enumeratorOfRosters().first();
     for (int time = 0; time < 2; ++time) {
         road.db.selection.setPeClass(road.peClass);
-        road.device->setSilent(true);
-        road.device->placePedometer(4321, 5, sampleBlock());
-        road.settle();
+        road.linkWithoutData();
         // The selection moves on before the block arrives, so the dialog asks.
         road.db.selection.setPeClass(swim);
         view.clearData();
@@ -395,12 +402,7 @@ void ZentoReadingTest::databaseChangeClosesTheDialog()
     ZentoRoad road;
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
-    road.db.selection.setPeClass(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
-    road.queueBlock(sampleBlock());
-    road.settle();
+    road.readAfterTheSelectionMovesTo(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
     QVERIFY(view.zento().dialog());
     int closed = 0;
     connect(view.zento().dialog(), &ChooseStudent::closed, this, [&] { ++closed; });
@@ -419,13 +421,8 @@ void ZentoReadingTest::lostEntryOpensTheDialog()
     road.env.defaults.setValue(QStringLiteral("clearPedometerAfterReading"), true);
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
     // The selection moves to another class before the block arrives.
-    road.db.selection.setPeClass(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
-    road.queueBlock(sampleBlock());
-    road.settle();
+    road.readAfterTheSelectionMovesTo(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
 
     QVERIFY(view.zento().dialog());
     QCOMPARE(view.zento().dialog()->pedometerNumber(), qint64(4321));
@@ -441,12 +438,7 @@ void ZentoReadingTest::linkWhileTheDialogIsOpenIsReleased()
     ZentoRoad road;
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
-    road.db.selection.setPeClass(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
-    road.queueBlock(sampleBlock());
-    road.settle();
+    road.readAfterTheSelectionMovesTo(road.db.addNumberedClass(QStringLiteral("Swim"), {8}));
     QVERIFY(view.zento().dialog());
     int raised = 0;
     connect(view.zento().dialog(), &ChooseStudent::raised, this, [&] { ++raised; });
@@ -463,13 +455,8 @@ void ZentoReadingTest::dialogOkListsTheWorkout()
     ZentoRoad road;
     ReaderView view(road.status);
     view.viewDidAppear();
-    road.device->setSilent(true);
-    road.device->placePedometer(4321, 5, sampleBlock());
-    road.settle();
     const PeClassPtr swim = road.db.addNumberedClass(QStringLiteral("Swim"), {8});
-    road.db.selection.setPeClass(swim);
-    road.queueBlock(sampleBlock());
-    road.settle();
+    road.readAfterTheSelectionMovesTo(swim);
     ChooseStudent* dialog = view.zento().dialog();
     QVERIFY(dialog);
     // The dialog starts on the selected class; its one student is chosen.

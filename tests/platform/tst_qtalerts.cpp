@@ -31,6 +31,19 @@ void whenBoxIsOpen(std::function<void(QMessageBox&)> step)
         Qt::QueuedConnection);
 }
 
+// Runs `step` on the file panel once its modal loop has started.
+void whenFileDialogIsOpen(std::function<void(QFileDialog&)> step)
+{
+    QMetaObject::invokeMethod(
+        qApp,
+        [step] {
+            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+            QVERIFY(dialog);
+            step(*dialog);
+        },
+        Qt::QueuedConnection);
+}
+
 QAbstractButton* buttonTitled(QMessageBox& box, const QString& title)
 {
     for (QAbstractButton* button : box.buttons())
@@ -173,15 +186,10 @@ void QtAlertsTest::savePanelConfirmsWithItsPrompt()
     panel.prompt = panel.title;
     panel.requiredSuffix = QStringLiteral("db");
     QString label;
-    QMetaObject::invokeMethod(
-        qApp,
-        [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            label = dialog->labelText(QFileDialog::Accept);
-            dialog->reject();
-        },
-        Qt::QueuedConnection);
+    whenFileDialogIsOpen([&](QFileDialog& dialog) {
+        label = dialog.labelText(QFileDialog::Accept);
+        dialog.reject();
+    });
     QCOMPARE(presenter.runSavePanel(panel), std::optional<QString>());
     QCOMPARE(label, panel.prompt);
 }
@@ -208,18 +216,13 @@ void QtAlertsTest::savePanelTakesTheTypedNameWhole()
     panel.directory = folder.path();
     panel.fileTypeName = QStringLiteral("Varnix database");
     QStringList filters;
-    QMetaObject::invokeMethod(
-        qApp,
-        [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            filters = dialog->nameFilters();
-            auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-            QVERIFY(name);
-            name->setText(typed);
-            QMetaObject::invokeMethod(dialog, "accept");
-        },
-        Qt::QueuedConnection);
+    whenFileDialogIsOpen([&](QFileDialog& dialog) {
+        filters = dialog.nameFilters();
+        auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(typed);
+        QMetaObject::invokeMethod(&dialog, "accept");
+    });
     const std::optional<QString> chosen = presenter.runSavePanel(panel);
     QCOMPARE(chosen, std::optional<QString>(QDir(folder.path()).filePath(made)));
     QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});
@@ -236,16 +239,11 @@ void QtAlertsTest::openPanelStartsInItsFolderWithItsFilter()
     panel.fileTypeName = QStringLiteral("Varnix database");
     QString shownFolder;
     QStringList filters;
-    QMetaObject::invokeMethod(
-        qApp,
-        [&] {
-            auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-            QVERIFY(dialog);
-            shownFolder = dialog->directory().absolutePath();
-            filters = dialog->nameFilters();
-            dialog->reject();
-        },
-        Qt::QueuedConnection);
+    whenFileDialogIsOpen([&](QFileDialog& dialog) {
+        shownFolder = dialog.directory().absolutePath();
+        filters = dialog.nameFilters();
+        dialog.reject();
+    });
     QCOMPARE(presenter.runOpenPanel(panel), std::optional<QString>());
     QCOMPARE(shownFolder, QDir(folder.path()).absolutePath());
     QCOMPARE(filters, QStringList{QStringLiteral("Varnix database (*.db)")});

@@ -79,9 +79,24 @@ public:
     }
     DatabaseConnection& db() { return m_db; }
 
+    // Kay's class "Red" in grade 5 with one student, Ava Brooks, on pedometer 1: her roster entry.
+    QUuid avaInRed()
+    {
+        const QUuid red = peClass(grade(instructor(QStringLiteral("Kay"), QVariant()), QStringLiteral("5")),
+                                  QStringLiteral("Red"), QVariant());
+        return roster(red, student(QStringLiteral("Ava"), QStringLiteral("Brooks"), 1, QVariant()), pedometer(1));
+    }
+
 private:
     DatabaseConnection m_db;
 };
+
+// A workbook left from an earlier export, which a failed export must leave as it was.
+bool writeOldExport(const QString& path)
+{
+    QFile old(path);
+    return old.open(QIODevice::WriteOnly) && old.write("last week's export") > 0;
+}
 
 QByteArray hashOf(const QString& path)
 {
@@ -265,10 +280,7 @@ void TestExportFullDb::workoutsGoOnOnAnotherSheetWhenOneIsFull()
     const QString database = env.root() + QStringLiteral("/many.db");
     {
         ExportFixture f(database);
-        const QUuid red = f.peClass(f.grade(f.instructor(QStringLiteral("Kay"), QVariant()), QStringLiteral("5")),
-                                    QStringLiteral("Red"), QVariant());
-        const QUuid entry = f.roster(red, f.student(QStringLiteral("Ava"), QStringLiteral("Brooks"), 1, QVariant()),
-                                     f.pedometer(1));
+        const QUuid entry = f.avaInRed();
         f.db().beginTransaction();
         for (int day = 1; day <= 7; ++day)
             f.workout(entry, QStringLiteral("2024-09-%1 08:00:00").arg(day, 2, 10, QLatin1Char('0')), day, 1, 1, 10);
@@ -329,11 +341,7 @@ void TestExportFullDb::refusedExportsLeaveTheOldFile()
             "ActiveTime INT, MVPA INT, MVPA80 INT)")));
     }
     const QString oldBook = env.documents() + QStringLiteral("/old.xlsx");
-    {
-        QFile old(oldBook);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("last week's export");
-    }
+    QVERIFY(writeOldExport(oldBook));
     const QByteArray before = hashOf(oldBook);
     const QString sourcePath = source.isEmpty() ? QString() : root.filePath(source);
     const QString target = QDir(env.documents()).filePath(destination);
@@ -361,21 +369,14 @@ void TestExportFullDb::aFailingWriteLeavesTheOldFile()
     const QString database = env.root() + QStringLiteral("/school.db");
     {
         ExportFixture f(database);
-        const QUuid red = f.peClass(f.grade(f.instructor(QStringLiteral("Kay"), QVariant()), QStringLiteral("5")),
-                                    QStringLiteral("Red"), QVariant());
-        const QUuid entry = f.roster(red, f.student(QStringLiteral("Ava"), QStringLiteral("Brooks"), 1, QVariant()),
-                                     f.pedometer(1));
+        const QUuid entry = f.avaInRed();
         f.db().beginTransaction();
         for (int i = 0; i < 3000; ++i)
             f.workout(entry, QStringLiteral("2024-09-03 08:%1:00").arg(i % 60), i, 1, 1, 10, i);
         f.db().commit();
     }
     const QString book = env.documents() + QStringLiteral("/old.xlsx");
-    {
-        QFile old(book);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("last week's export");
-    }
+    QVERIFY(writeOldExport(book));
     const QByteArray before = hashOf(book);
 
     // A disk that fills up: no file of this process may grow past 16 KB while the export runs.
@@ -405,11 +406,7 @@ void TestExportFullDb::replacingKeepsTheFilesAccess()
     const QString database = env.root() + QStringLiteral("/school.db");
     { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
     const QString book = env.documents() + QStringLiteral("/shared.xlsx");
-    {
-        QFile old(book);
-        QVERIFY(old.open(QIODevice::WriteOnly));
-        old.write("last week's export");
-    }
+    QVERIFY(writeOldExport(book));
     const QFile::Permissions access = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
     QVERIFY(QFile::setPermissions(book, access));
     QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
@@ -434,10 +431,7 @@ void TestExportFullDb::cancelledExportShowsNothing()
     const QString database = env.root() + QStringLiteral("/school.db");
     {
         ExportFixture f(database);
-        const QUuid red = f.peClass(f.grade(f.instructor(QStringLiteral("Kay"), QVariant()), QStringLiteral("5")),
-                                    QStringLiteral("Red"), QVariant());
-        const QUuid entry = f.roster(red, f.student(QStringLiteral("Ava"), QStringLiteral("Brooks"), 1, QVariant()),
-                                     f.pedometer(1));
+        const QUuid entry = f.avaInRed();
         f.db().beginTransaction();
         for (int i = 0; i < 20000; ++i)
             f.workout(entry, QStringLiteral("2024-09-03 08:%1:%2").arg(i % 60).arg(i / 60), i, 1, 1, 10);

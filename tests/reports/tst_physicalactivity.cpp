@@ -2,6 +2,7 @@
 #include "DatabaseCreator.h"
 #include "DisplayValueTransformers.h"
 #include "Pedometer.h"
+#include "ReadingFixture.h"
 #include "PhysicalActivityPrintJob.h"
 #include "PhysicalActivityReportPrinter.h"
 #include "RecordingPrintService.h"
@@ -39,7 +40,6 @@ private:
     static QStringList pagesText(const QString& pdf);
     static PhysActReport record(const QString& first, const QString& last, qint64 steps, qint64 days);
     QString pdfPath() const { return QDir(m_env->root()).filePath("printed.pdf"); }
-    PedometerData reading(const QString& readTime, int steps);
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<RecordingPrintService> m_printer;
@@ -99,17 +99,6 @@ PhysActReport TestPhysicalActivity::record(const QString& first, const QString& 
     return report;
 }
 
-PedometerData TestPhysicalActivity::reading(const QString& readTime, int steps)
-{
-    PedometerData::Fields fields;
-    fields.spm = 5;
-    fields.step = steps;
-    fields.mvpa = 60;
-    fields.actTime = 120;
-    fields.readTime = readTime;
-    return PedometerData(fields);
-}
-
 void TestPhysicalActivity::onePagePerStudentInQueryOrder()
 {
     const QString path = QDir(m_env->documents()).filePath("Varnix.db");
@@ -122,10 +111,10 @@ void TestPhysicalActivity::onePagePerStudentInQueryOrder()
     const RosterPtr cara = model.addStudentToClass(peClass, model.newStudentNamed("Cara", "Gamma", "S3", 1));
     const RosterPtr ann = model.addStudentToClass(peClass, model.newStudentNamed("Ann", "Alpha", "S1", 1));
     const RosterPtr bob = model.addStudentToClass(peClass, model.newStudentNamed("Bob", "Beta", "S2", 0));
-    QVERIFY(model.newWorkoutForRoster(ann, 5, reading("2015-03-02 10:00:00", 1000), 0));
-    QVERIFY(model.newWorkoutForRoster(ann, 5, reading("2015-03-03 10:00:00", 3001), 0));
-    QVERIFY(model.newWorkoutForRoster(bob, 5, reading("2015-03-03 11:00:00", 500), 0));
-    QVERIFY(model.newWorkoutForRoster(cara, 5, reading("2015-03-04 09:00:00", 7000), 0));
+    QVERIFY(model.newWorkoutForRoster(ann, 5, readingAt("2015-03-02 10:00:00", 1000), 0));
+    QVERIFY(model.newWorkoutForRoster(ann, 5, readingAt("2015-03-03 10:00:00", 3001), 0));
+    QVERIFY(model.newWorkoutForRoster(bob, 5, readingAt("2015-03-03 11:00:00", 500), 0));
+    QVERIFY(model.newWorkoutForRoster(cara, 5, readingAt("2015-03-04 09:00:00", 7000), 0));
 
     const QDate first(2015, 3, 2), last(2015, 3, 8);
     QVERIFY(PhysicalActivityReportPrinter::createPhysicalActivityPDF({cara, bob, ann}, first, last));

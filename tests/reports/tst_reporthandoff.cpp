@@ -4,6 +4,7 @@
 #include "Instructor.h"
 #include "PeClass.h"
 #include "Pedometer.h"
+#include "ReadingFixture.h"
 #include "Roster.h"
 #include "Student.h"
 #include "TestEnvironment.h"
@@ -23,7 +24,6 @@ private slots:
     void noOpenDatabase();
 
 private:
-    PedometerData reading(const QString& readTime, int steps);
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<DataModel> m_model;
 };
@@ -44,17 +44,6 @@ void TestReportHandOff::cleanup()
     m_env.reset();
 }
 
-PedometerData TestReportHandOff::reading(const QString& readTime, int steps)
-{
-    PedometerData::Fields fields;
-    fields.spm = 5;
-    fields.step = steps;
-    fields.mvpa = 60;
-    fields.actTime = 120;
-    fields.readTime = readTime;
-    return PedometerData(fields);
-}
-
 void TestReportHandOff::queriesSeeStoredWorkouts()
 {
     const InstructorPtr instructor = m_model->newInstructorWithName("Smith", "1");
@@ -64,10 +53,10 @@ void TestReportHandOff::queriesSeeStoredWorkouts()
     const RosterPtr bob = m_model->addStudentToClass(peClass, m_model->newStudentNamed("Bob", "Beta", "S2", 0));
     QVERIFY(ann && bob);
     ann->setPedometer(Pedometer::initWithDbQueue(DataModel::currentDBQueue(), 7, QString()));
-    QVERIFY(m_model->newWorkoutForRoster(ann, 5, reading("2015-03-02 00:00:00", 1000), 7));
-    QVERIFY(m_model->newWorkoutForRoster(ann, 5, reading("2015-03-08 23:59:59", 500), 7));
-    QVERIFY(m_model->newWorkoutForRoster(ann, 5, reading("2015-03-09 00:00:00", 9999), 7));
-    QVERIFY(m_model->newWorkoutForRoster(bob, 5, reading("2015-03-03 12:00:00", 300), 0));
+    QVERIFY(m_model->newWorkoutForRoster(ann, 5, readingAt("2015-03-02 00:00:00", 1000), 7));
+    QVERIFY(m_model->newWorkoutForRoster(ann, 5, readingAt("2015-03-08 23:59:59", 500), 7));
+    QVERIFY(m_model->newWorkoutForRoster(ann, 5, readingAt("2015-03-09 00:00:00", 9999), 7));
+    QVERIFY(m_model->newWorkoutForRoster(bob, 5, readingAt("2015-03-03 12:00:00", 300), 0));
 
     const QDate first(2015, 3, 2), last(2015, 3, 8);
     const auto workouts = DataModel::getWorkoutReportsForRosters({ann, bob}, first, last);

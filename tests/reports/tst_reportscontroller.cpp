@@ -51,6 +51,7 @@ private slots:
     void studentTotals();
     void groupsInFirstAppearanceOrder();
     void classRosterListsEveryEntryWhateverTheDates();
+    void physicalActivityOneRowPerStudent();
     void reversedDatesSaySo();
     void failedQuerySaysSo();
     void modelsPassTheModelTester();
@@ -62,6 +63,7 @@ private slots:
     void printConfigFromVisibleColumnsInOrder();
     void printMappingTraps_data();
     void printMappingTraps();
+    void unmappedColumnLine();
     void printWritesTheReportAndOpensThePrintDialog();
     void printDispatchByPage();
 
@@ -411,6 +413,24 @@ void TestReportsController::classRosterListsEveryEntryWhateverTheDates()
     QCOMPARE(cell(ReportPage::ClassRoster, 0, "Gender"), QStringLiteral("Female"));
 }
 
+void TestReportsController::physicalActivityOneRowPerStudent()
+{
+    selectAll();
+    m_controller->selectPage(ReportPage::PhysicalActivity);
+    const auto& model = m_controller->physicalActivityModel();
+    int ann = -1;
+    for (int row = 0; row < model.rowCount(); ++row)
+        if (model.rowAt(row).firstName() == "Ann")
+            ann = row;
+    QVERIFY(ann >= 0);
+    QCOMPARE(model.rowAt(ann).steps(), qint64(1300));
+    QCOMPARE(model.rowAt(ann).days(), qint64(3));
+    QCOMPARE(m_controller->page(ReportPage::PhysicalActivity).proxy()->columnCount(), 12);
+    const QString mvpa = ReportPageColumns::identifier(ReportPage::PhysicalActivity, "MVPA");
+    m_controller->page(ReportPage::PhysicalActivity).checkBox(mvpa)->click();
+    QVERIFY(!m_controller->page(ReportPage::PhysicalActivity).isColumnVisible(mvpa));
+}
+
 void TestReportsController::reversedDatesSaySo()
 {
     selectAll();
@@ -580,6 +600,15 @@ void TestReportsController::printMappingTraps()
         QCOMPARE(mapped->columnId, columnId);
         QCOMPARE(mapped->width, width);
     }
+}
+
+void TestReportsController::unmappedColumnLine()
+{
+    QCOMPARE(ReportPageColumns::unmappedColumnMessage(ReportPage::MonthlySummary, "reportsMonthlyColumnX"),
+             QStringLiteral("PANIC!! AN UNHANDLED COLUMN HEADER NAME WAS ENCOUNTERED IN "
+                            "ReportsController.exportMontlySummaryToPDF.\nThe column name was \"reportsMonthlyColumnX\""));
+    QCOMPARE(ReportPageColumns::printFunctionName(ReportPage::Workouts),
+             QStringLiteral("-[ReportsController(Workouts) createWorkoutsPDF]"));
 }
 
 void TestReportsController::printWritesTheReportAndOpensThePrintDialog()

@@ -7,6 +7,7 @@
 #include "DBContext.h"
 #include "DataModel.h"
 #include "DatabaseCreator.h"
+#include "NewModelFile.h"
 #include "Grade.h"
 #include "Instructor.h"
 #include "OutlineViewController.h"
@@ -74,11 +75,7 @@ public:
     {
         CurrentlySelected::setShared(&selection);
         path = env.documents() + QStringLiteral("/Varnix.db");
-        if (!DatabaseCreator::createEmptyDatabaseWithFile(path))
-            qFatal("the test database could not be made");
-        dataModel = std::make_unique<DataModel>();
-        if (dataModel->openModelDatabaseFile(path) != 1)
-            qFatal("the test database could not be opened");
+        dataModel = openNewModelFile(path);
         tree = std::make_unique<ClassTreeController>(&host);
         tester = std::make_unique<QAbstractItemModelTester>(
             &tree->treeController(), QAbstractItemModelTester::FailureReportingMode::QtTest);
@@ -126,13 +123,7 @@ public:
     // One number from the file.
     qint64 scalar(const QString& sql, const QVariantList& arguments = {})
     {
-        qint64 value = -1;
-        queue()->inDatabase([&](DatabaseConnection& db) {
-            ResultSetPtr rs = db.executeQuery(sql, arguments);
-            if (rs && rs->next())
-                value = rs->longForColumnIndex(0);
-        });
-        return value;
+        return scalarOf(queue(), sql, arguments);
     }
     bool execute(const QString& sql)
     {

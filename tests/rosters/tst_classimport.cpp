@@ -29,6 +29,7 @@ private slots:
     void nonAsciiNamesArriveAsWritten();
     void aRefusedRowTakesTheWholeImportBack();
     void cellTextIsNeverAFormat();
+    void longCellsAreCutToWhatTheDatabaseKeeps();
 
 private:
     QString file(const char* name) const { return f->env.root() + QLatin1Char('/') + QString::fromLatin1(name); }
@@ -250,6 +251,23 @@ void ClassImportTest::namedPedometersStayDistinctInTheClass()
     QCOMPARE(pe->enumeratorOfRosters().size(), 5);
     QCOMPARE(numbers.size(), 5);
     QVERIFY(!numbers.contains(0));
+}
+
+void ClassImportTest::longCellsAreCutToWhatTheDatabaseKeeps()
+{
+    selectedClass();
+    const QString longName = QString(60, QLatin1Char('a'));
+    const QString path = workbook("long.xlsx", {{"First Name", "Last Name", "Ped"},
+                                                {longName, "Baker", 4.0},
+                                                {"Cy", "Dale", 5.0}});
+    const auto rows = ImportClassFromExcel::readClassFromExcel(path);
+    QVERIFY(rows);
+    QCOMPARE(rows->size(), 2);
+    QCOMPARE(rows->at(0).firstName(), QString(50, QLatin1Char('a')));
+    QCOMPARE(rows->at(1).firstName(), QStringLiteral("Cy"));
+    QCOMPARE(f->env.alerts.shown.size(), 1);
+    QCOMPARE(f->env.alerts.shown.first().alert.scrollingText,
+             QStringLiteral("Row 2 had a name or student number longer than 50 characters; it was shortened.\n"));
 }
 
 void ClassImportTest::nonAsciiNamesArriveAsWritten()

@@ -9,6 +9,7 @@
 #include "Grade.h"
 #include "Instructor.h"
 #include "ManageClassesController.h"
+#include "NewModelFile.h"
 #include "OutlineViewController.h"
 #include "PeClass.h"
 #include "Pedometer.h"
@@ -49,12 +50,7 @@ public:
     {
         CurrentlySelected::setShared(&selection);
         if (openDatabase) {
-            const QString path = env.documents() + QStringLiteral("/Varnix.db");
-            if (!DatabaseCreator::createEmptyDatabaseWithFile(path))
-                qFatal("the test database could not be made");
-            dataModel = std::make_unique<DataModel>();
-            if (dataModel->openModelDatabaseFile(path) != 1)
-                qFatal("the test database could not be opened");
+            dataModel = openNewModelFile(env.documents() + QStringLiteral("/Varnix.db"));
         }
         tree = std::make_unique<ClassTreeController>(&host);
         tab = std::make_unique<C>(*tree);
@@ -95,16 +91,7 @@ public:
         fields.readTime = readTime;
         dataModel->newWorkoutForRoster(roster, 5, PedometerData(fields), roster->pedometerNumber());
     }
-    qint64 scalar(const QString& sql)
-    {
-        qint64 value = -1;
-        queue()->inDatabase([&](DatabaseConnection& db) {
-            ResultSetPtr rs = db.executeQuery(sql, {});
-            if (rs && rs->next())
-                value = rs->longForColumnIndex(0);
-        });
-        return value;
-    }
+    qint64 scalar(const QString& sql) { return scalarOf(queue(), sql); }
     // A click on a tree row, as the outline view passes it on.
     void click(const ModelObjectPtr& object)
     {
@@ -177,6 +164,7 @@ private slots:
     void warningOfAStudentNotMarkedDoesNothing();
     void treeOrderLeadsTheTableAndHeaderKeysStayBehind();
     void pedometerEditFollowsTheClassRules();
+    void typedTextKeepsTheLengthsTheDatabaseDeclares();
 };
 
 void ClassSetupTest::enablementFollowsTheSelection_data()
@@ -597,6 +585,21 @@ void ClassSetupTest::pedometerEditFollowsTheClassRules()
     table.setData(annPedometer, "2", Qt::EditRole);
     QCOMPARE(ann->pedometerNumber(), 7);
     QVERIFY(f.env.alerts.shown.last().alert.messageText.contains(QStringLiteral("Pedometer 2 is already used")));
+}
+
+void ClassSetupTest::typedTextKeepsTheLengthsTheDatabaseDeclares()
+{
+    Fixture f;
+    const PeClassPtr gym = f.peClass(f.grade(f.instructor("Pat"), "Fifth"), "Gym");
+    const RosterPtr ann = f.student(gym, "Ann", "Adams", 1);
+    f.build();
+    f.click(gym);
+    f.tab->userEditedField(C::PeClassDescription, QString(600, QLatin1Char('d')));
+    f.tab->peClassDescriptionLostFocus();
+    QCOMPARE(gym->peClassDescription().size(), 500);
+    RostersTableController& table = f.tab->rostersTableController();
+    QVERIFY(table.setData(table.index(0, RosterTableModel::FirstName), QString(70, QLatin1Char('n')), Qt::EditRole));
+    QCOMPARE(ann->student()->firstName(), QString(50, QLatin1Char('n')));
 }
 
 QTEST_MAIN(ClassSetupTest)

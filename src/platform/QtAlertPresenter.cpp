@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLabel>
+#include <QKeyEvent>
 #include <QMessageBox>
 #include <QPushButton>
 
@@ -50,6 +51,20 @@ void keepCheckBoxState(const QMessageBox& box, const std::shared_ptr<bool>& stat
         *state = box.checkBox()->isChecked();
 }
 
+// Swallows Escape on an alert whose buttons hold no Cancel.
+class EscapeIgnorer final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape)
+            return true;
+        return QObject::eventFilter(watched, event);
+    }
+};
+
 // Builds the box with its buttons in order; returns the buttons so an answer can be numbered.
 QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
 {
@@ -78,6 +93,18 @@ QList<QAbstractButton*> fill(QMessageBox& box, const Alert& alert)
         buttons << button;
     }
     box.setDefaultButton(qobject_cast<QPushButton*>(buttons.first()));
+    // Escape answers only a button titled Cancel, or the only button, as the platform's alerts
+    // do. Left to itself the box would answer the second button, which is often the one that
+    // deletes or replaces.
+    const QString cancelTitle = Strings::localized("CANCEL_BUTTON_TITLE");
+    QAbstractButton* cancel = nullptr;
+    for (QAbstractButton* button : buttons)
+        if (button->text() == cancelTitle)
+            cancel = button;
+    if (cancel)
+        box.setEscapeButton(cancel);
+    else if (buttons.size() > 1)
+        box.installEventFilter(new EscapeIgnorer(&box));
     addCheckBox(box, alert);
     return buttons;
 }

@@ -62,6 +62,8 @@ private slots:
     void answerFollowsButtonOrder_data();
     void answerFollowsButtonOrder();
     void returnChoosesTheFirstButton();
+    void escapeAnswersOnlyCancel_data();
+    void escapeAnswersOnlyCancel();
     void sheetAnswersThroughItsCallback();
     void checkBoxStateComesBack_data();
     void checkBoxStateComesBack();
@@ -112,6 +114,41 @@ void QtAlertsTest::returnChoosesTheFirstButton()
         QTest::keyClick(&box, Qt::Key_Return);
     });
     QCOMPARE(presenter.runModal(alert), 1000);
+}
+
+void QtAlertsTest::escapeAnswersOnlyCancel_data()
+{
+    QTest::addColumn<QStringList>("buttons");
+    QTest::addColumn<int>("answer"); // -1: Escape leaves the alert open
+    QTest::newRow("cancel first, delete second") << QStringList{"Cancel", "Delete"} << 1000;
+    QTest::newRow("cancel second") << QStringList{"Replace", "Cancel"} << 1001;
+    QTest::newRow("a lone button") << QStringList{"OK"} << 1000;
+    QTest::newRow("no cancel") << QStringList{"Find Other", "Create New"} << -1;
+}
+
+void QtAlertsTest::escapeAnswersOnlyCancel()
+{
+    QFETCH(QStringList, buttons);
+    QFETCH(int, answer);
+    QtAlertPresenter presenter;
+    Alert alert;
+    alert.buttons = buttons;
+    bool stayedOpen = false;
+    whenBoxIsOpen([&](QMessageBox& box) {
+        QTest::keyClick(&box, Qt::Key_Escape);
+        if (box.isVisible()) {
+            stayedOpen = true;
+            buttonTitled(box, buttons.first())->click();
+        }
+    });
+    const int response = presenter.runModal(alert);
+    if (answer < 0) {
+        QVERIFY(stayedOpen);
+        QCOMPARE(response, 1000);
+    } else {
+        QVERIFY(!stayedOpen);
+        QCOMPARE(response, answer);
+    }
 }
 
 void QtAlertsTest::sheetAnswersThroughItsCallback()

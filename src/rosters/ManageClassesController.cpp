@@ -236,6 +236,9 @@ void ManageClassesController::setButtons(std::array<bool, ButtonCount> on)
 
 void ManageClassesController::fillTable(const PeClassPtr& peClass)
 {
+    // A cell being edited belongs to the rows about to go: its value is applied first, and its
+    // editor closed, so neither the edit is lost nor an editor left over the new rows.
+    emit commitTableEditRequested();
     m_table.setContent(peClass ? peClass->enumeratorOfRosters() : QList<RosterPtr>());
     setSelectedRow(-1);
 }

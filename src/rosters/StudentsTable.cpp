@@ -58,14 +58,22 @@ void StudentsTable::commitOpenEditor()
 {
     if (state() != QAbstractItemView::EditingState)
         return;
-    QWidget* focus = QApplication::focusWidget();
-    for (QWidget* w = focus; w; w = w->parentWidget()) {
-        if (w->parentWidget() == viewport()) {
-            commitData(w);
-            closeEditor(w, QAbstractItemDelegate::NoHint);
-            return;
+    // The editor is the current cell's; the focus may be elsewhere (a menu, the list of a combo box).
+    QPointer<QWidget> editor = indexWidget(currentIndex());
+    if (!editor) {
+        for (QWidget* w = QApplication::focusWidget(); w; w = w->parentWidget()) {
+            if (w->parentWidget() == viewport()) {
+                editor = w;
+                break;
+            }
         }
     }
+    if (!editor)
+        return;
+    commitData(editor);
+    // Applying the value may have refilled the rows, and the view has then let the editor go.
+    if (editor && state() == QAbstractItemView::EditingState && indexWidget(currentIndex()) == editor)
+        closeEditor(editor, QAbstractItemDelegate::NoHint);
 }
 
 void StudentsTable::mousePressEvent(QMouseEvent* event)

@@ -21,6 +21,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QApplication>
+#include <QComboBox>
 #include <QLineEdit>
 #include <QTreeWidget>
 #include <QPushButton>
@@ -150,6 +151,8 @@ private slots:
     void enablementFollowsTheSelection();
     void buildingAClassByKeyboard();
     void tabOutOfTheLastColumnAddsAStudent();
+    void anOpenGenderEditorIsClosedBeforeTheTableRefills_data();
+    void anOpenGenderEditorIsClosedBeforeTheTableRefills();
     void deletingAStudentSelectsTheRowBefore_data();
     void deletingAStudentSelectsTheRowBefore();
     void anAnswerOtherThanYesChangesNothing_data();
@@ -295,6 +298,62 @@ void ClassSetupTest::tabOutOfTheLastColumnAddsAStudent()
     QCOMPARE(table->currentIndex().column(), int(RosterTableModel::FirstName));
     QCOMPARE(f.tab->rostersTableController().rosterAt(table->currentIndex().row())->student()->firstName(),
              QStringLiteral("First"));
+}
+
+void ClassSetupTest::anOpenGenderEditorIsClosedBeforeTheTableRefills_data()
+{
+    QTest::addColumn<bool>("popupOpen");
+    QTest::addColumn<bool>("viaTree");
+    QTest::newRow("closed list, commit") << false << false;
+    QTest::newRow("open list, commit") << true << false;
+    QTest::newRow("closed list, tree click") << false << true;
+    QTest::newRow("open list, tree click") << true << true;
+}
+
+void ClassSetupTest::anOpenGenderEditorIsClosedBeforeTheTableRefills()
+{
+    QFETCH(bool, popupOpen);
+    QFETCH(bool, viaTree);
+    QTest::failOnWarning(QRegularExpression(QStringLiteral("closeEditor")));
+    Fixture f;
+    const GradePtr fifth = f.grade(f.instructor("Pat"), "Fifth");
+    const PeClassPtr gym = f.peClass(fifth, "Gym");
+    const PeClassPtr swim = f.peClass(fifth, "Swim");
+    const RosterPtr ann = f.student(gym, "Ann", "Baker");
+    f.student(swim, "Bob", "Cole");
+    f.build();
+    f.click(gym);
+    ClassSetupView view(*f.tab);
+    view.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&view));
+    StudentsTable* table = view.studentsTable();
+    const QModelIndex gender = table->model()->index(0, RosterTableModel::Gender);
+    table->setCurrentIndex(gender);
+    table->edit(gender);
+    QPointer<QComboBox> box = table->viewport()->findChild<QComboBox*>();
+    QVERIFY(box);
+    box->setFocus();
+    const int female = box->findData(qint64(Student::Female));
+    QVERIFY(female >= 0);
+    box->setCurrentIndex(female);
+    if (popupOpen) {
+        box->showPopup();
+        QCoreApplication::processEvents();
+    }
+
+    if (viaTree)
+        f.click(swim);
+    else
+        f.tab->commitEdits();
+    QCoreApplication::processEvents();
+
+    // The chosen value is kept and no editor is left over the refilled rows.
+    QCOMPARE(ann->student()->gender(), qint64(Student::Female));
+    QVERIFY(!table->isEditing());
+    QTRY_VERIFY(!box);
+    QVERIFY(!table->viewport()->findChild<QComboBox*>());
+    if (viaTree)
+        QCOMPARE(f.table(), QStringList{QStringLiteral("Bob Cole")});
 }
 
 void ClassSetupTest::deletingAStudentSelectsTheRowBefore_data()

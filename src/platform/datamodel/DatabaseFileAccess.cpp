@@ -269,3 +269,14 @@ bool DatabaseFileAccess::removeFolder(const QString& path)
 {
     return path.isEmpty() || QDir(path).removeRecursively();
 }
+
+bool DatabaseFileAccess::sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.canonicalFilePath().isEmpty() || second.canonicalFilePath().isEmpty())
+        return first.absoluteFilePath() == second.absoluteFilePath();
+    return first.canonicalFilePath() == second.canonicalFilePath();
+}

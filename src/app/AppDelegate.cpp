@@ -1,14 +1,13 @@
 #include "AppDelegate.h"
 
-#include "DatabaseFileAccess.h"
 #include "AboutWindowController.h"
-
 #include "AlertPresenter.h"
 #include "AppInfo.h"
 #include "AppManager.h"
 #include "CurrentlySelected.h"
 #include "DBFileManager.h"
 #include "DatabaseBackend.h"
+#include "DatabaseFileAccess.h"
 #include "Diagnostics.h"
 #include "FileManagement.h"
 #include "KYTSensorConnection.h"

@@ -1,13 +1,13 @@
 #include "AppDelegate.h"
 
 #include "AboutWindowController.h"
-
 #include "AlertPresenter.h"
 #include "AppInfo.h"
 #include "AppManager.h"
 #include "CurrentlySelected.h"
 #include "DBFileManager.h"
 #include "DatabaseBackend.h"
+#include "DatabaseFileAccess.h"
 #include "Diagnostics.h"
 #include "FileManagement.h"
 #include "KYTSensorConnection.h"
@@ -38,17 +38,6 @@ QString localizedText(const char* key)
     return Strings::localized(QString::fromLatin1(key));
 }
 
-// Links resolved, so a second name for the open file is still the open file.
-bool sameFile(const QString& a, const QString& b)
-{
-    if (a.isEmpty() || b.isEmpty())
-        return false;
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.exists() && second.exists())
-        return first.canonicalFilePath() == second.canonicalFilePath();
-    return first.absoluteFilePath() == second.absoluteFilePath();
-}
 
 // A refusal's own text, followed by why when that is known.
 QString withReason(const QString& text, const QString& reason)
@@ -334,7 +323,7 @@ void AppDelegate::validateVersionFromDatabasePath(const QString& path)
         return;
     }
     default: {
-        if (sameFile(path, m_freshDatabasePath)) {
+        if (DatabaseFileAccess::sameFile(path, m_freshDatabasePath)) {
             m_freshDatabaseRefused = true;
             return;
         }
@@ -401,7 +390,7 @@ void AppDelegate::loadDatabaseObjectsFromPath(const QString& path)
 void AppDelegate::releaseDatabaseAt(const QString& path)
 {
     DatabaseBackend& backend = DatabaseBackend::shared();
-    if (!sameFile(backend.databasePath(), path))
+    if (!DatabaseFileAccess::sameFile(backend.databasePath(), path))
         return;
     m_parts.upload->databaseChanged();
     backend.closeDatabase();

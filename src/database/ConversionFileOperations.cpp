@@ -1,6 +1,7 @@
 #include "ConversionFileOperations.h"
 
 #include "DatabaseFileAccess.h"
+#include "FileDescriptor.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -26,30 +27,6 @@ void setError(QString* error, const QString& text)
     if (error)
         *error = text;
 }
-
-// A descriptor that closes itself.
-class FileDescriptor {
-public:
-    explicit FileDescriptor(int fd) : m_fd(fd) {}
-    ~FileDescriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    FileDescriptor(const FileDescriptor&) = delete;
-    FileDescriptor& operator=(const FileDescriptor&) = delete;
-    int get() const { return m_fd; }
-    // Closing can report a late write error, so it is checked where it matters.
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
 
 bool copyContents(const QByteArray& from, const QByteArray& to, QString* error)
 {

@@ -109,14 +109,6 @@ bool checkConverted(const QString& path, qint32 expectedVersion, QString* error)
     return true;
 }
 
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.canonicalFilePath().isEmpty() || second.canonicalFilePath().isEmpty())
-        return first.absoluteFilePath() == second.absoluteFilePath();
-    return first.canonicalFilePath() == second.canonicalFilePath();
-}
 
 void removeQuietly(const QString& path)
 {
@@ -149,7 +141,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
     // The data layer never keeps an older file open, but should it hold this very file, the file
     // must be let go before it is replaced.
     DBContext& context = DBContext::shared();
-    if (context.dbQueue() && sameFile(context.databasePath(), path))
+    if (context.dbQueue() && DatabaseFileAccess::sameFile(context.databasePath(), path))
         context.closeDatabase();
 
     const auto refuse = [&](ConversionResult result, const QString& reason) {

@@ -99,14 +99,6 @@ private:
     bool m_expired = false;
 };
 
-bool sameFile(const QString& a, const QString& b)
-{
-    const QFileInfo first(a);
-    const QFileInfo second(b);
-    if (first.canonicalFilePath().isEmpty() || second.canonicalFilePath().isEmpty())
-        return first.absoluteFilePath() == second.absoluteFilePath();
-    return first.canonicalFilePath() == second.canonicalFilePath();
-}
 
 // The probe's private folder, removed with the recovered copy in it however the look ends.
 class ProbeFolder {
@@ -227,7 +219,7 @@ int DBContext::openDatabaseWithFilename(const QString& path)
 
     // The open database is read as it is: this process's own connection keeps it recovered,
     // and a plain descriptor on it would drop that connection's locks.
-    const bool isOpenOne = m_queue && sameFile(m_queue->path(), path);
+    const bool isOpenOne = m_queue && DatabaseFileAccess::sameFile(m_queue->path(), path);
 
     QString reason;
     int result = DatabaseOpenNotADatabase;

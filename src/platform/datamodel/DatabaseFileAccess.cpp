@@ -1,6 +1,7 @@
 #include "DatabaseFileAccess.h"
 
 #include "DatabaseConnection.h"
+#include "FileDescriptor.h"
 #include "StandardPlaces.h"
 #include "SystemLog.h"
 
@@ -29,28 +30,6 @@ QString systemError()
     return QString::fromLocal8Bit(std::strerror(errno));
 }
 
-class Descriptor {
-public:
-    explicit Descriptor(int fd) : m_fd(fd) {}
-    ~Descriptor()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    Descriptor(const Descriptor&) = delete;
-    Descriptor& operator=(const Descriptor&) = delete;
-    int get() const { return m_fd; }
-    bool close()
-    {
-        const int fd = m_fd;
-        m_fd = -1;
-        return ::close(fd) == 0;
-    }
-
-private:
-    int m_fd;
-};
-
 bool statPath(const QString& path, struct stat* info)
 {
     return ::stat(QFile::encodeName(path).constData(), info) == 0;
@@ -64,7 +43,7 @@ bool lstatPath(const QString& path, struct stat* info)
 // Reads with pread from the start, so a descriptor that is shared keeps its position.
 bool copyFrom(int in, const QString& from, const QString& to, QString* error)
 {
-    Descriptor out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+    FileDescriptor out(::open(QFile::encodeName(to).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
     if (out.get() < 0) {
         *error = QStringLiteral("cannot create %1: %2").arg(to, systemError());
         return false;
@@ -103,7 +82,7 @@ bool copyFrom(int in, const QString& from, const QString& to, QString* error)
 
 bool copyPath(const QString& from, const QString& to, QString* error)
 {
-    Descriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    FileDescriptor in(::open(QFile::encodeName(from).constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (in.get() < 0) {
         *error = QStringLiteral("cannot read %1: %2").arg(from, systemError());
         return false;
@@ -172,7 +151,7 @@ bool DatabaseFileAccess::needsRecovery(const QString& path)
         return true;
     if (lstatPath(path + QStringLiteral("-wal"), &info))
         return true;
-    Descriptor in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (in.get() < 0)
         return false;
     unsigned char header[20] = {};
@@ -184,7 +163,7 @@ bool DatabaseFileAccess::needsRecovery(const QString& path)
 
 bool DatabaseFileAccess::lockedByAnotherProgram(const QString& path)
 {
-    Descriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+    FileDescriptor fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0)
         return false;
     // A reader's lock conflicts only with a writer's pending or exclusive lock; a reserved lock
@@ -209,7 +188,7 @@ QString DatabaseFileAccess::recoveredCopy(const QString& path, const QString& fo
     } else {
         // A reader's lock over the copy keeps a writer of another program from changing pages
         // half way; the caller makes sure no connection of this process has the file open.
-        Descriptor in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
+        FileDescriptor in(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC));
         if (in.get() < 0) {
             *error = QStringLiteral("the file cannot be read (%1)").arg(systemError());
             return {};
@@ -289,4 +268,15 @@ QString DatabaseFileAccess::makePrivateFolder(QString* error)
 bool DatabaseFileAccess::removeFolder(const QString& path)
 {
     return path.isEmpty() || QDir(path).removeRecursively();
+}
+
+bool DatabaseFileAccess::sameFile(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return false;
+    const QFileInfo first(a);
+    const QFileInfo second(b);
+    if (first.canonicalFilePath().isEmpty() || second.canonicalFilePath().isEmpty())
+        return first.absoluteFilePath() == second.absoluteFilePath();
+    return first.canonicalFilePath() == second.canonicalFilePath();
 }

@@ -47,4 +47,7 @@ public:
 
     // The file names a database brings with it.
     static QStringList companionSuffixes();
+
+    // Whether two paths name one file, links resolved; an empty path names none.
+    static bool sameFile(const QString& a, const QString& b);
 };

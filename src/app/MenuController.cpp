@@ -5,7 +5,6 @@
 #include "AppDelegate.h"
 #include "AppManager.h"
 #include "CurrentlySelected.h"
-#include "DBContext.h"
 #include "DBFileManager.h"
 #include "DataModel.h"
 #include "DatabaseBackend.h"
@@ -94,7 +93,7 @@ void MenuController::attach(MainWindow& window)
 
 bool MenuController::hasOpenDatabase()
 {
-    return DBContext::shared().dbQueue() != nullptr;
+    return DataModel::currentDBQueue() != nullptr;
 }
 
 bool MenuController::validateMenuItem(QAction* item)
@@ -304,7 +303,7 @@ bool MenuController::leaveIdleDisplaySleepPrevention()
 
 bool MenuController::importClassListEnabled() const
 {
-    return CurrentlySelected::shared().peClass() && DataModel::currentDBQueue();
+    return CurrentlySelected::shared().peClass() && hasOpenDatabase();
 }
 
 void MenuController::updateImportItem()
@@ -344,7 +343,7 @@ void MenuController::importStudentsFromExcelFile(const QString& path)
     alert.style = AlertStyle::Warning;
     alert.messageText = Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_TITLE"));
     alert.informativeText = Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_INFO"))
-                                .arg(QStringLiteral("%1 %2").arg(failed.firstName(), failed.lastName()).trimmed(),
+                                .arg((failed.firstName() + QLatin1Char(' ') + failed.lastName()).trimmed(),
                                      QString::number(failed.rowNumber() + 1));
     AlertPresenter::shared().runModal(alert);
 }
@@ -415,7 +414,7 @@ void MenuController::exportFullDatabase()
     if (QWidget* window = m_appDelegate.window()) {
         auto* progress = new QProgressDialog(window);
         progress->setWindowTitle(Strings::localized(QStringLiteral("EXPORT_PROGRESS_TITLE")));
-        progress->setLabelText(Strings::localized(QStringLiteral("EXPORT_PROGRESS")).arg(0).arg(0));
+        progress->setLabelText(Strings::localized(QStringLiteral("EXPORT_PROGRESS")).arg(QStringLiteral("0"), QStringLiteral("0")));
         progress->setCancelButtonText(Strings::localized(QStringLiteral("CANCEL_BUTTON_TITLE")));
         progress->setWindowModality(Qt::WindowModal);
         progress->setAutoClose(false);

@@ -320,7 +320,7 @@ void PedometerUpdateWindow::requestPedometerDFU()
 void PedometerUpdateWindow::antFSConnectionDidChangeState(const KYTOTAFirmwareConnectionPtr& connection,
                                                           qint64 state)
 {
-    log(QStringLiteral("ANT-FS state %1 (%2)").arg(stateName(state)).arg(state), kStateFunction);
+    log(QStringLiteral("ANT-FS state %1 (%2)").arg(stateName(state), QString::number(state)), kStateFunction);
     // Reports of an earlier connection, or after the attempt ended, would restart the watchdog
     // and turn a finished update into a failure 20 s later.
     if (!connection || connection != m_otaConnection || ended(m_updateState))

@@ -161,7 +161,7 @@ QString PhysicalActivityReportViewController::pageHtml() const
         html += cell.arg(QStringLiteral("<b>Class Average</b>"), right);
     html += QStringLiteral("</tr>");
     const auto row = [&](const QString& label, const QString& total, const QString& average, const QString& classAvg) {
-        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<b>%1</b>").arg(label), QString())
+        html += QStringLiteral("<tr>") + cell.arg(QStringLiteral("<b>") + label + QStringLiteral("</b>"), QString())
                 + cell.arg(total, right) + cell.arg(average, right);
         if (m_compare)
             html += cell.arg(classAvg, right);

@@ -20,7 +20,7 @@ private slots:
         {
             ZentoReaderLink link;
             link.addConnectionObserver([&](const QString& reader, int state) {
-                seen << QStringLiteral("%1 %2").arg(reader).arg(state);
+                seen << QStringLiteral("%1 %2").arg(reader, QString::number(state));
             });
             QVERIFY(link.startMonitoring());
             bus->plug("/dev/hidraw3");

@@ -115,10 +115,10 @@ QString DatabaseFileAccess::nameRefusalReason(const QString& path)
     if (path.contains(QChar(0xFFFD)) && !lstatPath(path, &info))
         return QStringLiteral("the file name is not valid text; rename it");
     if (encoded.size() > maximumPathBytes)
-        return QStringLiteral("the path is too long (%1 bytes; at most %2 can be used)").arg(encoded.size()).arg(maximumPathBytes);
+        return QStringLiteral("the path is too long (%1 bytes; at most %2 can be used)").arg(QString::number(encoded.size()), QString::number(maximumPathBytes));
     const QByteArray name = QFile::encodeName(QFileInfo(path).fileName());
     if (name.size() > maximumNameBytes)
-        return QStringLiteral("the file name is too long (%1 bytes; at most %2 can be used)").arg(name.size()).arg(maximumNameBytes);
+        return QStringLiteral("the file name is too long (%1 bytes; at most %2 can be used)").arg(QString::number(name.size()), QString::number(maximumNameBytes));
     return {};
 }
 

@@ -79,8 +79,10 @@ void MenuController::attach(MainWindow& window)
 
     // The platform asks the menu's controller before it shows a menu and whenever the state
     // behind a rule changes; shortcuts act on the item's current state.
+    // The File menu tells through the window's own signal; the others directly.
     for (QMenu* menu : window.menuBar()->findChildren<QMenu*>())
-        connect(menu, &QMenu::aboutToShow, this, &MenuController::updateMenuItems);
+        if (menu != window.fileMenu())
+            connect(menu, &QMenu::aboutToShow, this, &MenuController::updateMenuItems);
     connect(&window, &MainWindow::fileMenuAboutToShow, this, &MenuController::updateMenuItems);
     connect(&CurrentlySelected::shared(), &CurrentlySelected::peClassChanged, this,
             &MenuController::updateMenuItems);

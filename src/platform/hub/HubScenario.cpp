@@ -1,17 +1,13 @@
 #include "HubScenario.h"
 
-#include <QFile>
+#include "RegularFile.h"
+
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <cmath>
 #include <limits>
 
-#include <cerrno>
-#include <cstring>
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -478,40 +474,9 @@ HubScenario::Loaded HubScenario::parse(const QByteArray& json)
 
 HubScenario::Loaded HubScenario::load(const QString& path)
 {
-    // Opened without waiting, so a pipe without a writer cannot hold start-up; only a regular
-    // file is read, since a device or pipe has no size to check beforehand.
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    if (fd < 0)
-        return {std::nullopt, QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)))};
-    QByteArray content;
-    QString error;
-    struct stat info;
-    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) {
-        error = QStringLiteral("it is not a regular file");
-    } else {
-        // A scenario is a few lines; anything far larger is not one. One byte past the limit
-        // is enough to tell, whatever the file's size says.
-        constexpr qint64 kLargest = 4 * 1024 * 1024;
-        content.resize(kLargest + 1);
-        qint64 got = 0;
-        while (got < content.size()) {
-            const ssize_t n = ::read(fd, content.data() + got, size_t(content.size() - got));
-            if (n == 0)
-                break;
-            if (n < 0) {
-                if (errno == EINTR)
-                    continue;
-                error = QStringLiteral("it cannot be read (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-                break;
-            }
-            got += n;
-        }
-        content.truncate(got);
-        if (error.isEmpty() && got > kLargest)
-            error = QStringLiteral("it is larger than 4 MB");
-    }
-    ::close(fd);
-    if (!error.isEmpty())
-        return {std::nullopt, error};
-    return parse(content);
+    // A scenario is a few lines; anything far larger is not one.
+    const RegularFile::Read file = RegularFile::read(path, 4 * 1024 * 1024);
+    if (!file.ok())
+        return {std::nullopt, file.reason};
+    return parse(file.content);
 }

@@ -61,6 +61,9 @@ private slots:
     void readingStoredBeforeIsNotStoredAgain();
     void hubReadingAfterDeleteOrReassign_data();
     void hubReadingAfterDeleteOrReassign();
+    void movedReadingReadOnTheNextVisit_data();
+    void movedReadingReadOnTheNextVisit();
+    void studentShownAsRecordedIsCountedOnce();
     void databaseChangeForgetsTheOldFile();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass_data();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass();
@@ -353,7 +356,8 @@ void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
     QCOMPARE(storedWorkoutCount(road.db.queue, roster), 1);
     QCOMPARE(roster->workoutRecorded(), int(ReaderView::Recorded));
     QVERIFY(view.workouts().isEmpty());
-    QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
+    // Shown as recorded, the student counts as recorded.
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 1"));
     QCOMPARE(road.hub.commandsTo(6, QStringLiteral("StopBeaconing")).size(), 1);
     QCOMPARE(usageEvents(road.env.consoleLines), 0);
     view.viewWillDisappear();
@@ -402,6 +406,103 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
     QCOMPARE(view.workouts().size(), 1);
     QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
     QCOMPARE(six->workoutRecorded(), int(reassign ? ReaderView::NotRead : ReaderView::Recorded));
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::movedReadingReadOnTheNextVisit_data()
+{
+    QTest::addColumn<QString>("change"); // what the pedometer holds on the next visit
+    QTest::addColumn<bool>("storedAgain");
+    QTest::newRow("the same reading: not stored again") << "" << false;
+    QTest::newRow("more steps: stored") << "steps" << true;
+    QTest::newRow("another read time: stored") << "read time" << true;
+    QTest::newRow("all zeros: compared only with the student's own") << "zeros" << true;
+}
+
+void ReaderViewTest::movedReadingReadOnTheNextVisit()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, storedAgain);
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {4, 5});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const RosterPtr noah = UploadDatabase::rosterOfPedometer(peClass, 4);
+    const RosterPtr jackson = UploadDatabase::rosterOfPedometer(peClass, 5);
+    ReaderView view(road.status);
+    view.setClassList(QList<PeClassPtr>{peClass});
+    view.viewDidAppear();
+    const auto pedometer = road.hub.addPedometer(4, 12345, 1.0, [&](HubSimulator::PedometerSetup& s) {
+        if (change == QLatin1String("zeros")) {
+            s.steps = 0;
+            s.mvpa = 0;
+            s.actTime = 0;
+            s.mvpa80 = 0;
+        }
+    });
+    road.env.scheduler.advanceSeconds(1.2);
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), 1);
+
+    // The teacher gives the reading to the student who wore the pedometer, and leaves the tab.
+    const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
+    QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 5"), Qt::EditRole));
+    view.viewWillDisappear();
+
+    // Back on the tab, the pedometer nobody cleared sends again.
+    HubSimulator::PedometerSetup& setup = road.hub.simulator->setup(pedometer);
+    if (change == QLatin1String("steps"))
+        setup.steps += 7;
+    else if (change == QLatin1String("read time"))
+        setup.readTime = QStringLiteral("2015-03-10 08:45:00");
+    road.hub.simulator->clearJournal();
+    view.setClassList(QList<PeClassPtr>{peClass});
+    view.viewDidAppear();
+    road.hub.simulator->startTransmitting(pedometer, 1.0, 0.1);
+    road.env.scheduler.advanceSeconds(3.0);
+
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), storedAgain ? 1 : 0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, jackson), 1);
+    QCOMPARE(view.workouts().size(), storedAgain ? 1 : 0);
+    QCOMPARE(noah->workoutRecorded(), int(storedAgain ? ReaderView::Recorded : ReaderView::NotRead));
+    QCOMPARE(road.status.workoutsRecordedText(),
+             storedAgain ? QStringLiteral("Workouts Recorded: 1 of 2") : QStringLiteral("Workouts Recorded: 0 of 2"));
+    // Either way the pedometer is told to stop, and told again should it keep sending.
+    QVERIFY(!road.hub.commandsTo(4, QStringLiteral("StopBeaconing")).isEmpty());
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("stored already for another student")).size(),
+             storedAgain ? 0 : 1);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::studentShownAsRecordedIsCountedOnce()
+{
+    Road road;
+    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6, 7});
+    road.db.selection.setPeClass(peClass);
+    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
+    const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    // Pedometer 6 brings the reading stored on the last visit: shown and counted as recorded.
+    const auto pedometer6 = road.hub.addPedometer(6, 600, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+    view.viewWillDisappear();
+    view.viewDidAppear();
+    road.hub.simulator->startTransmitting(pedometer6, 1.0, 0.1);
+    road.env.scheduler.advanceSeconds(3.0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, six), 1);
+    QCOMPARE(six->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
+
+    // Pedometer 7 is stored, then its workout is given to student 6, who is counted already.
+    road.hub.addPedometer(7, 700, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 2 of 2"));
+    const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
+    QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 6"), Qt::EditRole));
+    QCOMPARE(seven->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(six->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
     view.viewWillDisappear();
 }
 

@@ -19,6 +19,14 @@ namespace {
 struct Road {
     Road() { host.model = &model; }
 
+    // A class whose students hold those pedometers, selected, with the hub paired.
+    PeClassPtr pairedGym(const QList<qint64>& pedometers)
+    {
+        const PeClassPtr peClass = db.addNumberedClass(QStringLiteral("Gym"), pedometers);
+        db.selection.setPeClass(peClass);
+        return hub.attachAndPair(env.scheduler) ? peClass : nullptr;
+    }
+
     TestEnvironment env;
     UploadDatabase db{env};
     DataModel model;
@@ -36,6 +44,13 @@ PedometerData reading(qint32 steps, double actTime, double mvpa, const QString& 
     fields.mvpa = mvpa;
     fields.readTime = readTime;
     return PedometerData(fields);
+}
+
+// The teacher picks another student in the Student cell of the row.
+bool giveRowTo(ReaderView& view, int row, const QString& student)
+{
+    const QModelIndex cell = view.workoutModel()->index(row, WorkoutTableModel::StudentColumn);
+    return view.workoutModel()->setData(cell, student, Qt::EditRole);
 }
 
 int usageEvents(const QStringList& lines)
@@ -251,9 +266,8 @@ void ReaderViewTest::readingTimesOut()
     QFETCH(double, stillReadingAt);
     QFETCH(double, badReadAt);
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {1, 2});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({1, 2});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
 
@@ -297,9 +311,8 @@ void ReaderViewTest::readingTimesOut()
 void ReaderViewTest::failedStoreIsRetriedThenStopped()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {4});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({4});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
     road.host.model = nullptr; // nowhere to store: every store fails
@@ -334,9 +347,8 @@ void ReaderViewTest::failedStoreIsRetriedThenStopped()
 void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({6});
+    QVERIFY(peClass);
     const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 6);
     // What the pedometer will send was stored on an earlier visit.
     PedometerData::Fields fields;
@@ -374,9 +386,8 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
 {
     QFETCH(bool, reassign);
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6, 7});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({6, 7});
+    QVERIFY(peClass);
     const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
     const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
     ReaderView view(road.status);
@@ -387,8 +398,7 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
     QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
 
     if (reassign) {
-        const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
-        QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 7"), Qt::EditRole));
+        QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 7")));
         QCOMPARE(six->workoutRecorded(), int(ReaderView::NotRead));
         QCOMPARE(seven->workoutRecorded(), int(ReaderView::Recorded));
     } else {
@@ -424,9 +434,8 @@ void ReaderViewTest::movedReadingReadOnTheNextVisit()
     QFETCH(QString, change);
     QFETCH(bool, storedAgain);
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {4, 5});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({4, 5});
+    QVERIFY(peClass);
     const RosterPtr noah = UploadDatabase::rosterOfPedometer(peClass, 4);
     const RosterPtr jackson = UploadDatabase::rosterOfPedometer(peClass, 5);
     ReaderView view(road.status);
@@ -444,8 +453,7 @@ void ReaderViewTest::movedReadingReadOnTheNextVisit()
     QCOMPARE(storedWorkoutCount(road.db.queue, noah), 1);
 
     // The teacher gives the reading to the student who wore the pedometer, and leaves the tab.
-    const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
-    QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 5"), Qt::EditRole));
+    QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 5")));
     view.viewWillDisappear();
 
     // Back on the tab, the pedometer nobody cleared sends again.
@@ -476,9 +484,8 @@ void ReaderViewTest::movedReadingReadOnTheNextVisit()
 void ReaderViewTest::studentShownAsRecordedIsCountedOnce()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6, 7});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({6, 7});
+    QVERIFY(peClass);
     const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
     const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
     ReaderView view(road.status);
@@ -498,8 +505,7 @@ void ReaderViewTest::studentShownAsRecordedIsCountedOnce()
     road.hub.addPedometer(7, 700, 1.0);
     road.env.scheduler.advanceSeconds(1.2);
     QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 2 of 2"));
-    const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
-    QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 6"), Qt::EditRole));
+    QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 6")));
     QCOMPARE(seven->workoutRecorded(), int(ReaderView::NotRead));
     QCOMPARE(six->workoutRecorded(), int(ReaderView::Recorded));
     QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
@@ -564,9 +570,8 @@ void ReaderViewTest::readingsAreUsedOnlyOnTheUploadTabWithAClass()
 void ReaderViewTest::hardwareIssueMarksABadRead()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {8});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({8});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
     road.hub.addPedometer(8, 800, 1.0, [](auto& setup) { setup.hardwareError = true; });

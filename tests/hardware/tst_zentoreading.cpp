@@ -49,6 +49,12 @@ struct ZentoRoad {
     }
     ~ZentoRoad() { ZentoUsbManager::setShared(nullptr); }
 
+    // The upload tab is shown again, as the tab does it: its class's students start unread.
+    void showTab(ReaderView& view)
+    {
+        view.setClassList(QList<PeClassPtr>{peClass});
+        view.viewDidAppear();
+    }
     // Lets the 10 ms input poll run a while.
     void settle(double s = 0.1) { env.scheduler.advanceSeconds(s); }
     RosterPtr roster(qint64 number) const { return UploadDatabase::rosterOfPedometer(peClass, number); }
@@ -317,8 +323,7 @@ void ZentoReadingTest::sameReadingOnLaterVisitsIsStoredOnce()
     const RosterPtr roster = road.roster(17);
     for (int visit = 0; visit < 3; ++visit) {
         // Leaving the tab and coming back, later that day or the next, as the tab does it.
-        view.setClassList(QList<PeClassPtr>{road.peClass});
-        view.viewDidAppear();
+        road.showTab(view);
         QByteArray block = sampleBlock();
         if (visit > 0)
             PedometerDataDecoder::bcdEncodeInt(12345 + extraSteps, block, 0);
@@ -388,8 +393,7 @@ void ZentoReadingTest::movedReadingReadOnTheNextVisit()
     const RosterPtr noah = road.roster(17);
     const RosterPtr jackson = road.roster(4321);
     QByteArray block = change == QLatin1String("zeros") ? QByteArray(48, '\0') : sampleBlock();
-    view.setClassList(QList<PeClassPtr>{road.peClass});
-    view.viewDidAppear();
+    road.showTab(view);
     road.device->placePedometer(17, 5, block);
     road.settle();
     QCOMPARE(storedWorkoutCount(road.db.queue, noah), 1);
@@ -404,8 +408,7 @@ void ZentoReadingTest::movedReadingReadOnTheNextVisit()
     // Back on the tab, the pedometer nobody cleared is placed on the reader again.
     if (change == QLatin1String("steps"))
         PedometerDataDecoder::bcdEncodeInt(12345 + 7, block, 0);
-    view.setClassList(QList<PeClassPtr>{road.peClass});
-    view.viewDidAppear();
+    road.showTab(view);
     road.device->clearOutput();
     road.device->placePedometer(17, 5, block);
     road.settle();

@@ -134,6 +134,34 @@ bool DataModel::latestWorkoutIsLike(const RosterPtr& roster, const PedometerData
     return like;
 }
 
+bool DataModel::classmateHasWorkoutLike(const RosterPtr& roster, const PedometerData& data, bool sameReadTime) const
+{
+    const DatabaseQueuePtr queue = currentDBQueue();
+    const PeClassPtr peClass = roster ? roster->peClass() : nullptr;
+    if (!peClass || !queue)
+        return false;
+    // The class's entries through its index, then each entry's workouts through theirs: a few
+    // hundred rows whatever the size of the file.
+    QString sql = QStringLiteral(
+        "SELECT 1 FROM Workout WHERE RosterId IN (SELECT RosterId FROM Roster WHERE PeClassId = ? AND RosterId <> ?) "
+        "AND Steps = ? AND ActiveTime = ? AND MVPA = ? AND MVPA60 = ? AND MVPA80 = ? AND MVPA90 = ? AND MVPA100 = ? "
+        "AND MVPA110 = ? AND MVPA120 = ? AND MVPA130 = ? AND MVPA140 = ? AND MVPA150 = ? AND MVPA160 = ?");
+    QVariantList arguments{peClass->peClassId(), roster->rosterId()};
+    for (qint64 value : Workout::storedValues(data))
+        arguments.append(value);
+    if (sameReadTime) {
+        sql += QStringLiteral(" AND ReadTime = ?");
+        arguments.append(Workout::storedReadTime(data.readTime(), [] { return Scheduler::shared().now(); }));
+    }
+    sql += QStringLiteral(" LIMIT 1");
+    bool found = false;
+    queue->inDatabase([&](DatabaseConnection& db) {
+        ResultSetPtr rs = db.executeQuery(sql, arguments);
+        found = rs && rs->next();
+    });
+    return found;
+}
+
 void DataModel::loadInstructors()
 {
     m_instructorBackingStore = Instructor::getAllInstructorsInDatabase(currentDBQueue());

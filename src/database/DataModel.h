@@ -55,6 +55,10 @@ public:
     // activity time, MVPA and MVPA bands as they would be stored, whatever its read time: a
     // pedometer that was not cleared brings the same values again on every later reading.
     bool latestWorkoutIsLike(const RosterPtr& roster, const PedometerData& data) const;
+    // Whether another entry of the roster's class has a stored workout holding the reading's
+    // values as they would be stored and, with sameReadTime, its read time too: a reading given
+    // to another student, which a pedometer that was not cleared brings again.
+    bool classmateHasWorkoutLike(const RosterPtr& roster, const PedometerData& data, bool sameReadTime) const;
 
     // ---- Instructors (loaded on first use) ----
     int countOfInstructors();

@@ -789,6 +789,9 @@ void ManagePedometerView::distressedPedometerPath()
     window.useCurrentFirmware();
     window.setDistressMode(m_distressMode != 0);
     window.setDistressConnection(m_distressConnection);
+    // The kept window still names the pedometer of its last offer; its radio line and its close
+    // must be the distressed pedometer's, or nobody's.
+    window.setConnection(std::dynamic_pointer_cast<KYTPedometerConnection>(m_distressConnection));
     QPointer<ManagePedometerView> self(this);
     window.setOnCloseWindow([self](const KYTPedometerConnectionPtr& c, bool success, bool attempted) {
         if (self)

@@ -14,7 +14,8 @@ using PedometerFirmwareBundlePtr = std::shared_ptr<PedometerFirmwareBundle>;
 // makes one.
 class PedometerFirmwareBundle {
 public:
-    // The image in the firmware resources folder; nothing when the file is not there.
+    // The image in the firmware resources folder; nothing, with the reason in the log, when the
+    // file is not there or is no Intel HEX image (a record whose checksum fails, no end record).
     static PedometerFirmwareBundlePtr currentFirmware();
 
     QString version() const { return m_version; }

@@ -93,6 +93,8 @@ void ReaderView::viewDidAppear()
 
     m_velkoReaders = QList<VelkoReaderPtr>();
     m_storeFailures.clear();
+    m_readingsOfOthers.clear();
+    m_countedWithoutWorkout.clear();
 
     setDelegateOfAttachedReaders(this);
     QPointer<ReaderView> self(this);
@@ -178,6 +180,8 @@ void ReaderView::clearData()
     }
     m_velkoReaders.reset();
     m_storeFailures.clear();
+    m_readingsOfOthers.clear();
+    m_countedWithoutWorkout.clear();
     m_status.updatePedometerBadReadList(std::nullopt);
 }
 
@@ -320,7 +324,7 @@ void ReaderView::handleVersion2DataFromVelko(const VelkoReaderPtr& reader,
                                              const KYTPedometerDataPtr& data, qint64 rssi)
 {
     const bool givenUp = m_storeFailures.value(reader->userID()) >= maxStoreAttempts;
-    if (reader->roster()->workoutRecorded() == Recorded || givenUp)
+    if (reader->roster()->workoutRecorded() == Recorded || givenUp || m_readingsOfOthers.contains(reader->userID()))
         reader->stopAndFlush();
     else
         reader->handleWithData(data, rssi);
@@ -341,8 +345,18 @@ void ReaderView::postWorkouWithData(const PedometerDataPtr& data, const VelkoRea
         VarnixLogger::common().localLog(
             QStringLiteral("Varnix: Pedometer %1 sent a reading that is stored already").arg(reader->userID()),
             QStringLiteral("-[ReaderView postWorkouWithData:forReaderOperation:]"));
-        roster->setWorkoutRecorded(Recorded);
-        updateRosterView();
+        showAsRecorded(roster);
+        reader->stopAndFlush();
+        return;
+    }
+    if (isAnotherStudentsReading(roster, *data, true)) {
+        // Given to another student on an earlier visit; the pedometer was not cleared since.
+        VarnixLogger::common().localLog(
+            QStringLiteral("Varnix: Pedometer %1 sent a reading that is stored already for another student")
+                .arg(reader->userID()),
+            QStringLiteral("-[ReaderView postWorkouWithData:forReaderOperation:]"));
+        m_readingsOfOthers.insert(reader->userID());
+        showAsNotRead(roster);
         reader->stopAndFlush();
         return;
     }
@@ -388,6 +402,15 @@ bool ReaderView::isAlreadyStored(const RosterPtr& roster, const PedometerData& d
 {
     DataModel* dataModel = m_status.host().dataModel();
     return dataModel && dataModel->hasWorkoutLike(roster, data);
+}
+
+bool ReaderView::isAnotherStudentsReading(const RosterPtr& roster, const PedometerData& data, bool sameReadTime) const
+{
+    const QList<qint64> values = Workout::storedValues(data);
+    if (std::all_of(values.cbegin(), values.cend(), [](qint64 value) { return value == 0; }))
+        return false;
+    DataModel* dataModel = m_status.host().dataModel();
+    return dataModel && dataModel->classmateHasWorkoutLike(roster, data, sameReadTime);
 }
 
 void ReaderView::dropReaderOfConnection(const KYTPedometerConnectionPtr& connection)
@@ -447,11 +470,14 @@ void ReaderView::addWorkout(const WorkoutPtr& workout)
         return;
     m_workouts.prepend(std::make_shared<WorkoutEntry>(workout));
     reloadTable();
-    if (const RosterPtr roster = workout->roster()) {
+    const RosterPtr roster = workout->roster();
+    if (roster) {
         roster->setWorkoutRecorded(Recorded);
         removeBadworkoutForRoster(roster);
     }
-    m_status.updateWorkoutsRecordedAddingCount(1);
+    // A student counted already as recorded is not counted a second time.
+    if (!roster || !m_countedWithoutWorkout.removeOne(roster))
+        m_status.updateWorkoutsRecordedAddingCount(1);
 }
 
 bool ReaderView::hasListedWorkout(const RosterPtr& roster) const
@@ -467,6 +493,16 @@ void ReaderView::showAsRecorded(const RosterPtr& roster)
         return;
     roster->setWorkoutRecorded(Recorded);
     removeBadworkoutForRoster(roster);
+    if (!hasListedWorkout(roster) && !m_countedWithoutWorkout.contains(roster)) {
+        m_countedWithoutWorkout.append(roster);
+        m_status.updateWorkoutsRecordedAddingCount(1);
+    }
+    updateRosterView();
+}
+
+void ReaderView::showAsNotRead(const RosterPtr& roster)
+{
+    roster->setWorkoutRecorded(NotRead);
     updateRosterView();
 }
 
@@ -483,16 +519,22 @@ bool ReaderView::repeatsAStoredReading(const RosterPtr& roster, const PedometerD
             showAsRecorded(roster);
         } else {
             // Given to another student on this visit: this one has no workout of it.
-            roster->setWorkoutRecorded(NotRead);
-            updateRosterView();
+            showAsNotRead(roster);
         }
         return true;
     }
     DataModel* dataModel = m_status.host().dataModel();
-    if (!dataModel || !dataModel->latestWorkoutIsLike(roster, data))
-        return false;
-    showAsRecorded(roster);
-    return true;
+    if (dataModel && dataModel->latestWorkoutIsLike(roster, data)) {
+        showAsRecorded(roster);
+        return true;
+    }
+    // Given to another student on an earlier visit: the read time of this road is the moment
+    // of reading, so only the values can tell.
+    if (isAnotherStudentsReading(roster, data, false)) {
+        showAsNotRead(roster);
+        return true;
+    }
+    return false;
 }
 
 void ReaderView::workoutReassigned(const RosterPtr& from, const RosterPtr& to)
@@ -504,6 +546,9 @@ void ReaderView::workoutReassigned(const RosterPtr& from, const RosterPtr& to)
     if (to) {
         to->setWorkoutRecorded(Recorded);
         removeBadworkoutForRoster(to);
+        // Counted already without a workout: the moved one stands for it now.
+        if (m_countedWithoutWorkout.removeOne(to))
+            m_status.updateWorkoutsRecordedAddingCount(-1);
     }
     updateRosterView();
 }

@@ -13,6 +13,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QObject>
 #include <QPointer>
 
@@ -80,9 +81,11 @@ public:
 
     // Whether a reading for the entry is one that is stored already: the entry's latest stored
     // workout holds its values, or a workout of this visit from that pedometer does (also when
-    // it was given to another student since). The entry then shows what it has.
+    // it was given to another student since), or another student of the class has a workout of
+    // its values, of any day. The entry then shows what it has.
     bool repeatsAStoredReading(const RosterPtr& roster, const PedometerData& data, qint64 pedometerNumber);
-    // The entry's reading is in the file: it shows as recorded and is no longer a bad read.
+    // The entry's reading is in the file: it shows as recorded and is no longer a bad read. A
+    // student shown as recorded counts as recorded once in this visit, stored now or not.
     void showAsRecorded(const RosterPtr& roster);
 
     // The sensor-data callback: one passed-on reading of a pedometer connection.
@@ -125,6 +128,12 @@ private:
     void reloadTable();
     void storeFailed(const RosterPtr& roster, const VelkoReaderPtr& reader);
     bool isAlreadyStored(const RosterPtr& roster, const PedometerData& data) const;
+    // Whether the reading is stored already for another student of the entry's class (with the
+    // same read time where the reading carries the pedometer's own). Readings of all zeros are
+    // alike for every student and are never taken for another's.
+    bool isAnotherStudentsReading(const RosterPtr& roster, const PedometerData& data, bool sameReadTime) const;
+    // The reading is another student's: this entry has none of this visit.
+    void showAsNotRead(const RosterPtr& roster);
     void setDelegateOfAttachedReaders(ReaderDelegate* delegate);
     bool hasListedWorkout(const RosterPtr& roster) const;
 
@@ -136,6 +145,10 @@ private:
     std::optional<QList<VelkoReaderPtr>> m_velkoReaders;
     // Failed stores per pedometer number in this visit.
     QHash<qint64, int> m_storeFailures;
+    // Pedometers whose reading of this visit is stored for another student: told to stop.
+    QSet<qint64> m_readingsOfOthers;
+    // Students shown as recorded without a workout listed in this visit, each counted once.
+    QList<RosterPtr> m_countedWithoutWorkout;
     TimerId m_pingTimer = 0;
     bool m_shown = false;
     bool m_clearedDataColumnVisible = false;

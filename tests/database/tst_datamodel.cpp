@@ -314,6 +314,54 @@ private slots:
         QVERIFY(m_model->hasWorkoutLike(roster, reading(50)));
         QVERIFY(!m_model->hasWorkoutLike(roster, reading(51)));
     }
+
+    void classmateWorkoutIsRecognised_data()
+    {
+        QTest::addColumn<QString>("storedFor"); // whose workout holds the reading
+        QTest::addColumn<QString>("differs");   // what the reading holds otherwise
+        QTest::addColumn<bool>("sameReadTime");
+        QTest::addColumn<bool>("found");
+        QTest::newRow("classmate, values and read time") << "classmate" << "" << true << true;
+        QTest::newRow("classmate, values only") << "classmate" << "" << false << true;
+        QTest::newRow("classmate, another read time, read time asked") << "classmate" << "read time" << true << false;
+        QTest::newRow("classmate, another read time, values only") << "classmate" << "read time" << false << true;
+        QTest::newRow("classmate, one band differs") << "classmate" << "band" << false << false;
+        QTest::newRow("the entry itself") << "self" << "" << false << false;
+        QTest::newRow("a student of another class") << "other class" << "" << false << false;
+    }
+
+    void classmateWorkoutIsRecognised()
+    {
+        QFETCH(QString, storedFor);
+        QFETCH(QString, differs);
+        QFETCH(bool, sameReadTime);
+        QFETCH(bool, found);
+        const PeClassPtr gym = newClass(QStringLiteral("Gym"));
+        const PeClassPtr track = newClass(QStringLiteral("Track"));
+        const auto student = [&](const PeClassPtr& peClass, const char* name) {
+            return m_model->addStudentToClass(
+                peClass, m_model->newStudentNamed(QString::fromLatin1(name), QString(), QString(), 0));
+        };
+        const RosterPtr noah = student(gym, "Noah");
+        const RosterPtr jackson = student(gym, "Jackson");
+        const RosterPtr ava = student(track, "Ava");
+        PedometerData::Fields stored;
+        stored.step = 12345;
+        stored.mvpa = 4321;
+        stored.actTime = 1111;
+        stored.mvpa80 = 80;
+        stored.readTime = QStringLiteral("2027-01-04 10:00:00");
+        const RosterPtr owner = storedFor == QLatin1String("self") ? noah
+                                : storedFor == QLatin1String("classmate") ? jackson : ava;
+        QVERIFY(m_model->newWorkoutForRoster(owner, 3, PedometerData(stored), 4));
+
+        PedometerData::Fields again = stored;
+        if (differs == QLatin1String("read time"))
+            again.readTime = QStringLiteral("2027-01-05 09:00:00");
+        else if (differs == QLatin1String("band"))
+            again.mvpa160 = 1;
+        QCOMPARE(m_model->classmateHasWorkoutLike(noah, PedometerData(again), sameReadTime), found);
+    }
 };
 
 QTEST_GUILESS_MAIN(TestDataModel)

@@ -1,5 +1,6 @@
 #include "HubTestFixture.h"
 
+#include "FirmwareFixture.h"
 #include "FirmwareResources.h"
 #include "HubScenario.h"
 #include "KYTFirmwareBundle.h"
@@ -33,10 +34,7 @@ QString successText()
 
 void writeFile(const QString& path)
 {
-    QDir().mkpath(QFileInfo(path).path());
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("PK\x03\x04");
+    QVERIFY(ZipFixture::writeFile(path, FirmwareFixture::hubArchive()));
 }
 } // namespace
 
@@ -63,7 +61,8 @@ private slots:
     void hubLeavingMidUpdateClosesQuickly();
     void hubGoneBeforeStartSaysSo();
     void secondHubWaitsForTheFirstSheet();
-    void missingArchiveAlertsOncePerHub();
+    void archiveMissingOrUnusableAlertsOncePerHub_data();
+    void archiveMissingOrUnusableAlertsOncePerHub();
     void sheetShowsOnTheMainWindow();
     void scenarioFileRunsTheUpdate();
 
@@ -409,13 +408,34 @@ void TestHubFirmwareUpdater::secondHubWaitsForTheFirstSheet()
     QVERIFY(updaterFor(second));
 }
 
-void TestHubFirmwareUpdater::missingArchiveAlertsOncePerHub()
+void TestHubFirmwareUpdater::archiveMissingOrUnusableAlertsOncePerHub_data()
 {
-    QVERIFY(QFile::remove(FirmwareResources::hubArchivePath()));
+    QTest::addColumn<QByteArray>("archive"); // null: no file
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("no archive") << QByteArray() << QString();
+    QTest::newRow("empty archive") << QByteArray("") << "it is not a zip archive that can be read";
+    QTest::newRow("random bytes") << QByteArray(2048, '\x5a') << "it is not a zip archive that can be read";
+    QTest::newRow("traversal entry") << ZipFixture::zip({ZipFixture::stored("../../hub.bin", "x")})
+                                     << "lies outside the archive's folder";
+}
+
+void TestHubFirmwareUpdater::archiveMissingOrUnusableAlertsOncePerHub()
+{
+    QFETCH(QByteArray, archive);
+    QFETCH(QString, reason);
+    if (archive.isNull())
+        QVERIFY(QFile::remove(FirmwareResources::hubArchivePath()));
+    else
+        QVERIFY(ZipFixture::writeFile(FirmwareResources::hubArchivePath(), archive));
     QVERIFY(!QuenzoHubUpdater::minimumVersionZoppFirmwareBundle());
     const auto zopp = oldHub();
     QVERIFY(!m_updater->updaterWVC());
     QVERIFY(m_f->env.systemLogLines.contains("CANT FIND FIRMWARE BUNDLE"));
+    QVERIFY(m_f->sim().journal().filter(QStringLiteral("updateFirmware")).isEmpty());
+    const QStringList refused = m_f->env.systemLogLines.filter(QStringLiteral("Hub firmware archive"));
+    QCOMPARE(refused.isEmpty(), reason.isEmpty());
+    if (!reason.isEmpty())
+        QVERIFY2(refused.first().contains(reason), qPrintable(refused.first()));
     QCOMPARE(m_f->env.alerts.shown.size(), 1);
     QVERIFY(m_f->env.alerts.shown[0].asSheet);
     QCOMPARE(m_f->env.alerts.shown[0].alert.messageText, text("HUB_FIRMWARE_NOT_AVAILABLE"));

@@ -1,6 +1,7 @@
 #include "ManagePedometerView.h"
 
 #include "FakeUpdateSheet.h"
+#include "FirmwareFixture.h"
 #include "FirmwareResources.h"
 #include "HardwareStatus.h"
 #include "ManagePedometerPage.h"
@@ -10,6 +11,7 @@
 #include "Strings.h"
 #include "UploadFixture.h"
 
+#include "KYTOTAFirmwareConnection.h"
 #include "KYTPedometerConnection.h"
 #include "SimulatedReader.h"
 
@@ -161,6 +163,8 @@ private slots:
     void programUpdateWindowIsOpenedWithItsImage();
     void distressOfferWithoutAnImageSaysSoAndEnds();
     void distressOfferOpensTheWindowAndEndsWithIt();
+    void distressOfferAfterAnotherOfferNamesTheDistressedPedometer();
+    void distressOfferWithAnUnusableImageSaysSo();
     void disappearingLetsTheReadersGo();
     void headerNamesWhatIsAttached();
     void pageShowsAndForwards();
@@ -754,23 +758,22 @@ void TestManagePedometer::updateWindowClosesWhenTheHubGoes()
 
 void TestManagePedometer::programUpdateWindowIsOpenedWithItsImage_data()
 {
+    QTest::addColumn<QByteArray>("image"); // null: no file
     QTest::addColumn<bool>("imageThere");
-    QTest::newRow("image in the firmware folder") << true;
-    QTest::newRow("no image") << false;
+    QTest::newRow("image in the firmware folder") << FirmwareFixture::pedometerImage() << true;
+    QTest::newRow("no image") << QByteArray() << false;
+    QTest::newRow("an empty image") << QByteArray("") << false;
+    QTest::newRow("an image that is no Intel HEX") << QByteArray("PK\x03\x04 not a hex file") << false;
 }
 
 void TestManagePedometer::programUpdateWindowIsOpenedWithItsImage()
 {
+    QFETCH(QByteArray, image);
     QFETCH(bool, imageThere);
     Bench bench;
     FirmwareResources::setFolder(QDir(bench.env.root()).filePath(QStringLiteral("ZoppResources")));
-    if (imageThere) {
-        const QString image = FirmwareResources::pedometerImagePath();
-        QVERIFY(QDir().mkpath(QFileInfo(image).path()));
-        QFile file(image);
-        QVERIFY(file.open(QIODevice::WriteOnly));
-        file.write(":00000001FF\n");
-    }
+    if (!image.isNull())
+        QVERIFY(ZipFixture::writeFile(FirmwareResources::pedometerImagePath(), image));
     QVERIFY(bench.pair());
     bench.view.setUpdateSheetFactory(PedometerUpdateWindowSheet::factory());
     bench.appear();
@@ -832,6 +835,79 @@ void TestManagePedometer::distressOfferOpensTheWindowAndEndsWithIt()
     bench.view.viewDidDisappear();
     bench.appear();
     QCOMPARE(bench.sheet->shown, 1);
+}
+
+void TestManagePedometer::distressOfferAfterAnotherOfferNamesTheDistressedPedometer()
+{
+    Bench bench;
+    FirmwareResources::setFolder(QDir(bench.env.root()).filePath(QStringLiteral("ZoppResources")));
+    QVERIFY(ZipFixture::writeFile(FirmwareResources::pedometerImagePath(), FirmwareFixture::pedometerImage()));
+    QVERIFY(bench.pair());
+    bench.view.setUpdateSheetFactory(PedometerUpdateWindowSheet::factory());
+    bench.appear();
+
+    // Pedometer A's old firmware is offered an update, which the teacher cancels.
+    const auto a = bench.pedometer(1901, 0, [](HubSimulator::PedometerSetup& s) {
+        s.majorVersion = 255;
+        s.rssi = -5;
+    });
+    bench.send(a);
+    auto* sheet = static_cast<PedometerUpdateWindowSheet*>(bench.view.firmwareUpdateWindow());
+    QVERIFY(sheet && sheet->isVisible());
+    QCOMPARE(sheet->window()->connection(), a);
+    sheet->window()->handleCancelAction();
+    QVERIFY(!sheet->isVisible());
+    bench.view.viewDidDisappear();
+
+    // Pedometer B reports distress; Reset brings the teacher back to the tab, which offers B's update.
+    const auto b = bench.pedometer(1902, 12, [](HubSimulator::PedometerSetup& s) { s.rssi = -12; });
+    bench.view.setDistress(1902, 12, b);
+    bench.appear();
+    QVERIFY(sheet->isVisible());
+    QCOMPARE(sheet->window()->connection(), b);
+    bench.advance(0.5);
+    QCOMPARE(sheet->window()->radioText(), QStringLiteral("Radio Signal: Marginal"));
+
+    // Both are heard while the window is up; its close names B, whose record goes 10 s later.
+    bench.send(a);
+    bench.send(b);
+    QVERIFY(bench.view.getFoundPedometer(1901));
+    QVERIFY(bench.view.getFoundPedometer(1902));
+    sheet->window()->handleCancelAction();
+    QVERIFY(!sheet->isVisible());
+    bench.advance(9.9);
+    QVERIFY(bench.view.getFoundPedometer(1902));
+    bench.advance(0.1);
+    QVERIFY(!bench.view.getFoundPedometer(1902));
+    QVERIFY(bench.view.getFoundPedometer(1901));
+
+    // A distress that names no pedometer connection leaves the window without one.
+    bench.view.viewDidDisappear();
+    bench.view.setDistress(1903, 0, std::make_shared<KYTOTAFirmwareConnection>());
+    bench.appear();
+    QVERIFY(sheet->isVisible());
+    QVERIFY(!sheet->window()->connection());
+    bench.advance(0.5);
+    QCOMPARE(sheet->window()->radioText(), QString());
+    FirmwareResources::setFolder(QString());
+}
+
+void TestManagePedometer::distressOfferWithAnUnusableImageSaysSo()
+{
+    Bench bench;
+    FirmwareResources::setFolder(QDir(bench.env.root()).filePath(QStringLiteral("ZoppResources")));
+    QVERIFY(ZipFixture::writeFile(FirmwareResources::pedometerImagePath(), FirmwareFixture::hexRecord(0, 0, "ab")));
+    QVERIFY(bench.pair());
+    bench.view.setUpdateSheetFactory(PedometerUpdateWindowSheet::factory());
+    const auto connection = bench.pedometer(1701, 12);
+    bench.view.setDistress(1701, 12, connection);
+    bench.appear();
+    QCOMPARE(int(bench.view.distressMode()), 0);
+    QVERIFY(!bench.view.firmwareUpdateWindow() || !bench.view.firmwareUpdateWindow()->isVisible());
+    QVERIFY(bench.env.alerts.hasOpenSheet());
+    QCOMPARE(bench.env.alerts.shown.last().alert.messageText, text("VELKO_UPDATE_NOT_AVAILABLE"));
+    QVERIFY(!bench.env.systemLogLines.filter(QStringLiteral("refused: it has no end record")).isEmpty());
+    FirmwareResources::setFolder(QString());
 }
 
 void TestManagePedometer::disappearingLetsTheReadersGo()

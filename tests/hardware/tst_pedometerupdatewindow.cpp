@@ -1,5 +1,6 @@
 #include "HubTestFixture.h"
 
+#include "FirmwareFixture.h"
 #include "FirmwareResources.h"
 #include "KYTOTAFirmwareConnection.h"
 #include "KYTPedometerConnection.h"
@@ -10,6 +11,7 @@
 #include "Strings.h"
 
 #include <QDir>
+#include <QRandomGenerator>
 #include <QFile>
 #include <QLabel>
 #include <QProgressBar>
@@ -46,6 +48,8 @@ private slots:
     void cleanup();
 
     void currentFirmwareNeedsTheImage();
+    void currentFirmwareIsAnIntelHexImage_data();
+    void currentFirmwareIsAnIntelHexImage();
     void updateRunsToSuccess();
     void failures_data();
     void failures();
@@ -84,10 +88,7 @@ void TestPedometerUpdateWindow::init()
     const QString folder = QDir(m_f->env.root()).filePath("ZoppResources");
     FirmwareResources::setFolder(folder);
     QVERIFY(QDir().mkpath(QDir(folder).filePath("PedometerFirmware")));
-    QFile image(FirmwareResources::pedometerImagePath());
-    QVERIFY(image.open(QIODevice::WriteOnly));
-    image.write(":10000000\n");
-    image.close();
+    QVERIFY(ZipFixture::writeFile(FirmwareResources::pedometerImagePath(), FirmwareFixture::pedometerImage()));
     m_closed.clear();
 }
 
@@ -130,6 +131,55 @@ KYTOTAFirmwareConnectionPtr TestPedometerUpdateWindow::startUploadToASilentPedom
     m_window->handleStartAction();
     m_f->advance(2.6);
     return m_window->otaConnection();
+}
+
+void TestPedometerUpdateWindow::currentFirmwareIsAnIntelHexImage_data()
+{
+    using FirmwareFixture::hexRecord;
+    QTest::addColumn<QByteArray>("image");
+    QTest::addColumn<QString>("reason"); // what the log says; empty: the image is taken
+
+    const QByteArray data = hexRecord(0, 0x0100, QByteArray::fromHex("0102030405060708"));
+    const QByteArray end = hexRecord(1, 0, {});
+    QByteArray badChecksum = data;
+    badChecksum[badChecksum.size() - 3] = badChecksum.at(badChecksum.size() - 3) == '0' ? '1' : '0';
+    QByteArray random(1024, Qt::Uninitialized);
+    QRandomGenerator generator(8);
+    for (char& byte : random)
+        byte = char(generator.bounded(256));
+
+    QTest::newRow("empty") << QByteArray("") << "it has no end record";
+    QTest::newRow("random bytes") << random << "line 1 is not a record";
+    QTest::newRow("bad checksum") << data + badChecksum + end << "line 2 fails its checksum";
+    QTest::newRow("no end record") << data + data << "it has no end record";
+    QTest::newRow("record longer than it says") << data.left(data.size() - 2) + "00\r\n" + end
+                                                << "line 1 is not as long as its record says";
+    QTest::newRow("a record after the end record") << data + end + data << "line 3 follows the end record";
+    QTest::newRow("only the end record") << end << "it holds no data";
+    QTest::newRow("sound, lower-case digits and blank lines")
+        << hexRecord(4, 0, QByteArray::fromHex("0000")).toLower() + "\n" + data + end + "\n" << QString();
+    QTest::newRow("sound") << FirmwareFixture::pedometerImage() << QString();
+}
+
+void TestPedometerUpdateWindow::currentFirmwareIsAnIntelHexImage()
+{
+    QFETCH(QByteArray, image);
+    QFETCH(QString, reason);
+    QVERIFY(ZipFixture::writeFile(FirmwareResources::pedometerImagePath(), image));
+    const auto bundle = PedometerFirmwareBundle::currentFirmware();
+    const QStringList refused = m_f->env.systemLogLines.filter(QStringLiteral("Pedometer firmware"));
+    if (reason.isEmpty()) {
+        QVERIFY(bundle);
+        QVERIFY(refused.isEmpty());
+        return;
+    }
+    QVERIFY(!bundle);
+    QCOMPARE(refused.size(), 1);
+    QCOMPARE(refused.first(), QStringLiteral("Pedometer firmware %1 refused: %2")
+                                  .arg(FirmwareResources::pedometerImagePath(), reason));
+    // Asked again, the image is refused again without a second log line.
+    QVERIFY(!PedometerFirmwareBundle::currentFirmware());
+    QCOMPARE(m_f->env.systemLogLines.filter(QStringLiteral("Pedometer firmware")).size(), 1);
 }
 
 void TestPedometerUpdateWindow::currentFirmwareNeedsTheImage()
@@ -255,6 +305,9 @@ void TestPedometerUpdateWindow::failures()
     if (refused) {
         QCOMPARE(m_window->statusText(), text("VELKO_UPDATE_REQUEST_FAIL"));
         QVERIFY(m_window->isCancelEnabled());
+        // The text names the button as the window titles it now.
+        QCOMPARE(m_window->cancelTitle(), text("DONE_BUTTON_TITLE"));
+        QVERIFY(m_window->statusText().contains(QStringLiteral("Press %1 ").arg(m_window->cancelTitle())));
     }
     m_f->advance(failsBy - 0.1);
     QCOMPARE(m_window->updateState(), PedometerUpdateWindow::UpdateState::failed);

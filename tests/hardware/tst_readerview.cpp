@@ -19,6 +19,14 @@ namespace {
 struct Road {
     Road() { host.model = &model; }
 
+    // A class whose students hold those pedometers, selected, with the hub paired.
+    PeClassPtr pairedGym(const QList<qint64>& pedometers)
+    {
+        const PeClassPtr peClass = db.addNumberedClass(QStringLiteral("Gym"), pedometers);
+        db.selection.setPeClass(peClass);
+        return hub.attachAndPair(env.scheduler) ? peClass : nullptr;
+    }
+
     TestEnvironment env;
     UploadDatabase db{env};
     DataModel model;
@@ -36,6 +44,13 @@ PedometerData reading(qint32 steps, double actTime, double mvpa, const QString& 
     fields.mvpa = mvpa;
     fields.readTime = readTime;
     return PedometerData(fields);
+}
+
+// The teacher picks another student in the Student cell of the row.
+bool giveRowTo(ReaderView& view, int row, const QString& student)
+{
+    const QModelIndex cell = view.workoutModel()->index(row, WorkoutTableModel::StudentColumn);
+    return view.workoutModel()->setData(cell, student, Qt::EditRole);
 }
 
 int usageEvents(const QStringList& lines)
@@ -61,6 +76,9 @@ private slots:
     void readingStoredBeforeIsNotStoredAgain();
     void hubReadingAfterDeleteOrReassign_data();
     void hubReadingAfterDeleteOrReassign();
+    void movedReadingReadOnTheNextVisit_data();
+    void movedReadingReadOnTheNextVisit();
+    void studentShownAsRecordedIsCountedOnce();
     void databaseChangeForgetsTheOldFile();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass_data();
     void readingsAreUsedOnlyOnTheUploadTabWithAClass();
@@ -248,9 +266,8 @@ void ReaderViewTest::readingTimesOut()
     QFETCH(double, stillReadingAt);
     QFETCH(double, badReadAt);
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {1, 2});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({1, 2});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
 
@@ -294,9 +311,8 @@ void ReaderViewTest::readingTimesOut()
 void ReaderViewTest::failedStoreIsRetriedThenStopped()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {4});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({4});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
     road.host.model = nullptr; // nowhere to store: every store fails
@@ -331,9 +347,8 @@ void ReaderViewTest::failedStoreIsRetriedThenStopped()
 void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({6});
+    QVERIFY(peClass);
     const RosterPtr roster = UploadDatabase::rosterOfPedometer(peClass, 6);
     // What the pedometer will send was stored on an earlier visit.
     PedometerData::Fields fields;
@@ -353,7 +368,8 @@ void ReaderViewTest::readingStoredBeforeIsNotStoredAgain()
     QCOMPARE(storedWorkoutCount(road.db.queue, roster), 1);
     QCOMPARE(roster->workoutRecorded(), int(ReaderView::Recorded));
     QVERIFY(view.workouts().isEmpty());
-    QCOMPARE(road.status.totalWorkoutsRecorded(), 0);
+    // Shown as recorded, the student counts as recorded.
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 1"));
     QCOMPARE(road.hub.commandsTo(6, QStringLiteral("StopBeaconing")).size(), 1);
     QCOMPARE(usageEvents(road.env.consoleLines), 0);
     view.viewWillDisappear();
@@ -370,9 +386,8 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
 {
     QFETCH(bool, reassign);
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {6, 7});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({6, 7});
+    QVERIFY(peClass);
     const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
     const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
     ReaderView view(road.status);
@@ -383,8 +398,7 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
     QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
 
     if (reassign) {
-        const QModelIndex student = view.workoutModel()->index(0, WorkoutTableModel::StudentColumn);
-        QVERIFY(view.workoutModel()->setData(student, QStringLiteral("Student 7"), Qt::EditRole));
+        QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 7")));
         QCOMPARE(six->workoutRecorded(), int(ReaderView::NotRead));
         QCOMPARE(seven->workoutRecorded(), int(ReaderView::Recorded));
     } else {
@@ -402,6 +416,99 @@ void ReaderViewTest::hubReadingAfterDeleteOrReassign()
     QCOMPARE(view.workouts().size(), 1);
     QCOMPARE(road.status.totalWorkoutsRecorded(), 1);
     QCOMPARE(six->workoutRecorded(), int(reassign ? ReaderView::NotRead : ReaderView::Recorded));
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::movedReadingReadOnTheNextVisit_data()
+{
+    QTest::addColumn<QString>("change"); // what the pedometer holds on the next visit
+    QTest::addColumn<bool>("storedAgain");
+    QTest::newRow("the same reading: not stored again") << "" << false;
+    QTest::newRow("more steps: stored") << "steps" << true;
+    QTest::newRow("another read time: stored") << "read time" << true;
+    QTest::newRow("all zeros: compared only with the student's own") << "zeros" << true;
+}
+
+void ReaderViewTest::movedReadingReadOnTheNextVisit()
+{
+    QFETCH(QString, change);
+    QFETCH(bool, storedAgain);
+    Road road;
+    const PeClassPtr peClass = road.pairedGym({4, 5});
+    QVERIFY(peClass);
+    const RosterPtr noah = UploadDatabase::rosterOfPedometer(peClass, 4);
+    const RosterPtr jackson = UploadDatabase::rosterOfPedometer(peClass, 5);
+    ReaderView view(road.status);
+    view.setClassList(QList<PeClassPtr>{peClass});
+    view.viewDidAppear();
+    const auto pedometer = road.hub.addPedometer(4, 12345, 1.0, [&](HubSimulator::PedometerSetup& s) {
+        if (change == QLatin1String("zeros")) {
+            s.steps = 0;
+            s.mvpa = 0;
+            s.actTime = 0;
+            s.mvpa80 = 0;
+        }
+    });
+    road.env.scheduler.advanceSeconds(1.2);
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), 1);
+
+    // The teacher gives the reading to the student who wore the pedometer, and leaves the tab.
+    QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 5")));
+    view.viewWillDisappear();
+
+    // Back on the tab, the pedometer nobody cleared sends again.
+    HubSimulator::PedometerSetup& setup = road.hub.simulator->setup(pedometer);
+    if (change == QLatin1String("steps"))
+        setup.steps += 7;
+    else if (change == QLatin1String("read time"))
+        setup.readTime = QStringLiteral("2015-03-10 08:45:00");
+    road.hub.simulator->clearJournal();
+    view.setClassList(QList<PeClassPtr>{peClass});
+    view.viewDidAppear();
+    road.hub.simulator->startTransmitting(pedometer, 1.0, 0.1);
+    road.env.scheduler.advanceSeconds(3.0);
+
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), storedAgain ? 1 : 0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, jackson), 1);
+    QCOMPARE(view.workouts().size(), storedAgain ? 1 : 0);
+    QCOMPARE(noah->workoutRecorded(), int(storedAgain ? ReaderView::Recorded : ReaderView::NotRead));
+    QCOMPARE(road.status.workoutsRecordedText(),
+             storedAgain ? QStringLiteral("Workouts Recorded: 1 of 2") : QStringLiteral("Workouts Recorded: 0 of 2"));
+    // Either way the pedometer is told to stop, and told again should it keep sending.
+    QVERIFY(!road.hub.commandsTo(4, QStringLiteral("StopBeaconing")).isEmpty());
+    QCOMPARE(road.env.consoleLines.filter(QStringLiteral("stored already for another student")).size(),
+             storedAgain ? 0 : 1);
+    view.viewWillDisappear();
+}
+
+void ReaderViewTest::studentShownAsRecordedIsCountedOnce()
+{
+    Road road;
+    const PeClassPtr peClass = road.pairedGym({6, 7});
+    QVERIFY(peClass);
+    const RosterPtr six = UploadDatabase::rosterOfPedometer(peClass, 6);
+    const RosterPtr seven = UploadDatabase::rosterOfPedometer(peClass, 7);
+    ReaderView view(road.status);
+    view.viewDidAppear();
+    // Pedometer 6 brings the reading stored on the last visit: shown and counted as recorded.
+    const auto pedometer6 = road.hub.addPedometer(6, 600, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+    view.viewWillDisappear();
+    view.viewDidAppear();
+    road.hub.simulator->startTransmitting(pedometer6, 1.0, 0.1);
+    road.env.scheduler.advanceSeconds(3.0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, six), 1);
+    QCOMPARE(six->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
+
+    // Pedometer 7 is stored, then its workout is given to student 6, who is counted already.
+    road.hub.addPedometer(7, 700, 1.0);
+    road.env.scheduler.advanceSeconds(1.2);
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 2 of 2"));
+    QVERIFY(giveRowTo(view, 0, QStringLiteral("Student 6")));
+    QCOMPARE(seven->workoutRecorded(), int(ReaderView::NotRead));
+    QCOMPARE(six->workoutRecorded(), int(ReaderView::Recorded));
+    QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
     view.viewWillDisappear();
 }
 
@@ -463,9 +570,8 @@ void ReaderViewTest::readingsAreUsedOnlyOnTheUploadTabWithAClass()
 void ReaderViewTest::hardwareIssueMarksABadRead()
 {
     Road road;
-    const PeClassPtr peClass = road.db.addNumberedClass(QStringLiteral("Gym"), {8});
-    road.db.selection.setPeClass(peClass);
-    QVERIFY(road.hub.attachAndPair(road.env.scheduler));
+    const PeClassPtr peClass = road.pairedGym({8});
+    QVERIFY(peClass);
     ReaderView view(road.status);
     view.viewDidAppear();
     road.hub.addPedometer(8, 800, 1.0, [](auto& setup) { setup.hardwareError = true; });

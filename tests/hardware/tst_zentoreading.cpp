@@ -49,6 +49,12 @@ struct ZentoRoad {
     }
     ~ZentoRoad() { ZentoUsbManager::setShared(nullptr); }
 
+    // The upload tab is shown again, as the tab does it: its class's students start unread.
+    void showTab(ReaderView& view)
+    {
+        view.setClassList(QList<PeClassPtr>{peClass});
+        view.viewDidAppear();
+    }
     // Lets the 10 ms input poll run a while.
     void settle(double s = 0.1) { env.scheduler.advanceSeconds(s); }
     RosterPtr roster(qint64 number) const { return UploadDatabase::rosterOfPedometer(peClass, number); }
@@ -107,6 +113,8 @@ private slots:
     void sameReadingOnLaterVisitsIsStoredOnce_data();
     void sameReadingOnLaterVisitsIsStoredOnce();
     void rereadAfterAReassignStoresNothing();
+    void movedReadingReadOnTheNextVisit_data();
+    void movedReadingReadOnTheNextVisit();
     void dialogTwiceStoresOnce();
     void databaseChangeClosesTheDialog();
     void lostEntryOpensTheDialog();
@@ -315,8 +323,7 @@ void ZentoReadingTest::sameReadingOnLaterVisitsIsStoredOnce()
     const RosterPtr roster = road.roster(17);
     for (int visit = 0; visit < 3; ++visit) {
         // Leaving the tab and coming back, later that day or the next, as the tab does it.
-        view.setClassList(QList<PeClassPtr>{road.peClass});
-        view.viewDidAppear();
+        road.showTab(view);
         QByteArray block = sampleBlock();
         if (visit > 0)
             PedometerDataDecoder::bcdEncodeInt(12345 + extraSteps, block, 0);
@@ -326,10 +333,8 @@ void ZentoReadingTest::sameReadingOnLaterVisitsIsStoredOnce()
         QCOMPARE(roster->workoutRecorded(), int(RosterRecorded));
         // The link is ended either way.
         QVERIFY(road.device->outputReports().contains(endKeep));
-        // A reading stored before is not counted again.
-        const bool counted = visit == 0 || (visit == 1 && extraSteps != 0);
-        QCOMPARE(road.status.workoutsRecordedText(),
-                 counted ? QStringLiteral("Workouts Recorded: 1 of 2") : QStringLiteral("Workouts Recorded: 0 of 2"));
+        // The student shows as recorded and counts as recorded, stored on this visit or before.
+        QCOMPARE(road.status.workoutsRecordedText(), QStringLiteral("Workouts Recorded: 1 of 2"));
         view.viewWillDisappear();
         road.env.scheduler.shiftWallClock(std::chrono::hours(hoursLater));
     }
@@ -365,6 +370,57 @@ void ZentoReadingTest::rereadAfterAReassignStoresNothing()
     QCOMPARE(view.workouts().size(), 1);
     QCOMPARE(road.status.totalWorkoutsRecorded(), qint64(1));
     QCOMPARE(seventeen->workoutRecorded(), int(RosterNotRead));
+}
+
+void ZentoReadingTest::movedReadingReadOnTheNextVisit_data()
+{
+    QTest::addColumn<int>("hoursLater");
+    QTest::addColumn<QString>("change"); // what the pedometer holds on the next visit
+    QTest::addColumn<bool>("storedAgain");
+    QTest::newRow("the same reading, the same day: not stored again") << 1 << "" << false;
+    QTest::newRow("the same reading, the next day: not stored again") << 24 << "" << false;
+    QTest::newRow("more steps: stored") << 1 << "steps" << true;
+    QTest::newRow("all zeros: compared only with the student's own") << 1 << "zeros" << true;
+}
+
+void ZentoReadingTest::movedReadingReadOnTheNextVisit()
+{
+    QFETCH(int, hoursLater);
+    QFETCH(QString, change);
+    QFETCH(bool, storedAgain);
+    ZentoRoad road;
+    ReaderView view(road.status);
+    const RosterPtr noah = road.roster(17);
+    const RosterPtr jackson = road.roster(4321);
+    QByteArray block = change == QLatin1String("zeros") ? QByteArray(48, '\0') : sampleBlock();
+    road.showTab(view);
+    road.device->placePedometer(17, 5, block);
+    road.settle();
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), 1);
+
+    // The teacher gives the reading to the student who wore the pedometer, and leaves the tab.
+    WorkoutTableModel* table = view.workoutModel();
+    QVERIFY(table->setData(table->index(0, WorkoutTableModel::StudentColumn), QStringLiteral("Student 4321"),
+                           Qt::EditRole));
+    view.viewWillDisappear();
+    road.env.scheduler.shiftWallClock(std::chrono::hours(hoursLater));
+
+    // Back on the tab, the pedometer nobody cleared is placed on the reader again.
+    if (change == QLatin1String("steps"))
+        PedometerDataDecoder::bcdEncodeInt(12345 + 7, block, 0);
+    road.showTab(view);
+    road.device->clearOutput();
+    road.device->placePedometer(17, 5, block);
+    road.settle();
+
+    QVERIFY(road.device->outputReports().contains(endKeep));
+    QCOMPARE(storedWorkoutCount(road.db.queue, noah), storedAgain ? 1 : 0);
+    QCOMPARE(storedWorkoutCount(road.db.queue, jackson), 1);
+    QCOMPARE(view.workouts().size(), storedAgain ? 1 : 0);
+    QCOMPARE(noah->workoutRecorded(), int(storedAgain ? RosterRecorded : RosterNotRead));
+    QCOMPARE(road.status.workoutsRecordedText(),
+             storedAgain ? QStringLiteral("Workouts Recorded: 1 of 2") : QStringLiteral("Workouts Recorded: 0 of 2"));
+    view.viewWillDisappear();
 }
 
 void ZentoReadingTest::dialogTwiceStoresOnce()

@@ -3,7 +3,7 @@
 #include "XlsxWriterFont.h"
 #include "XlsxWriterFormat.h"
 #include "XlsxWriterSheet.h"
-#include "XlsxZipDirectory.h"
+#include "ZipDirectory.h"
 
 #include <xlsxwriter.h>
 
@@ -160,7 +160,7 @@ bool XlsxWriterBook::save()
 
 bool XlsxWriterBook::verifySaved(const std::vector<qint64>& rowBytes)
 {
-    XlsxZipDirectory saved;
+    ZipDirectory saved;
     if (!saved.read(m_path))
         return fail(QStringLiteral("the saved file is incomplete: %1").arg(saved.error()));
     for (const char* part : {"[Content_Types].xml", "xl/workbook.xml", "xl/styles.xml"})

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ZipFixture.h"
+
 #include <xlsxwriter.h>
 
 #include <QByteArray>
@@ -80,38 +82,16 @@ public:
     // unpacked size in the central directory.
     static QByteArray storedZip(const QList<QPair<QByteArray, QByteArray>>& entries, qint64 declaredSize = -1)
     {
-        QByteArray out;
-        QByteArray directory;
-        auto le16 = [](QByteArray& b, quint32 v) { b.append(char(v & 0xFF)).append(char((v >> 8) & 0xFF)); };
-        auto le32 = [&](QByteArray& b, quint32 v) { le16(b, v & 0xFFFF); le16(b, v >> 16); };
+        QList<ZipFixture::Entry> zipped;
         for (const auto& [name, data] : entries) {
-            const quint32 offset = quint32(out.size());
-            const quint32 size = quint32(data.size());
-            const quint32 listed = declaredSize < 0 ? size : quint32(declaredSize);
-            le32(out, 0x04034b50); le16(out, 20); le16(out, 0); le16(out, 0); le16(out, 0); le16(out, 0);
-            le32(out, 0); le32(out, size); le32(out, size); le16(out, quint32(name.size())); le16(out, 0);
-            out += name;
-            out += data;
-            le32(directory, 0x02014b50); le16(directory, 20); le16(directory, 20); le16(directory, 0);
-            le16(directory, 0); le16(directory, 0); le16(directory, 0); le32(directory, 0);
-            le32(directory, size); le32(directory, listed); le16(directory, quint32(name.size()));
-            le16(directory, 0); le16(directory, 0); le16(directory, 0); le16(directory, 0); le32(directory, 0);
-            le32(directory, offset);
-            directory += name;
+            ZipFixture::Entry entry = ZipFixture::stored(name, data);
+            entry.declaredSize = declaredSize;
+            zipped << entry;
         }
-        const quint32 directoryOffset = quint32(out.size());
-        out += directory;
-        le32(out, 0x06054b50); le16(out, 0); le16(out, 0); le16(out, quint32(entries.size()));
-        le16(out, quint32(entries.size())); le32(out, quint32(directory.size())); le32(out, directoryOffset);
-        le16(out, 0);
-        return out;
+        return ZipFixture::zip(zipped);
     }
 
-    static bool writeFile(const QString& path, const QByteArray& bytes)
-    {
-        QFile file(path);
-        return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
-    }
+    static bool writeFile(const QString& path, const QByteArray& bytes) { return ZipFixture::writeFile(path, bytes); }
 
 private:
     QString m_path;

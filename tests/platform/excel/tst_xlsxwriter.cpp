@@ -5,7 +5,7 @@
 #include "XlsxWriterFont.h"
 #include "XlsxWriterFormat.h"
 #include "XlsxWriterSheet.h"
-#include "XlsxZipDirectory.h"
+#include "ZipDirectory.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -187,14 +187,14 @@ void TestXlsxWriter::aCutOffFileHasNoTableOfContents()
         QVERIFY(sheet->writeStr(row, 0, QStringLiteral("row %1").arg(row), nullptr));
     QVERIFY(book->save());
 
-    XlsxZipDirectory whole;
+    ZipDirectory whole;
     QVERIFY2(whole.read(path), qPrintable(whole.error()));
     QVERIFY(whole.uncompressedSize(QStringLiteral("xl/worksheets/sheet1.xml")) > 200 * 10);
     QCOMPARE(whole.uncompressedSize(QStringLiteral("xl/worksheets/sheet2.xml")), -1);
 
     QFile file(path);
     QVERIFY(file.resize(file.size() - 30));
-    XlsxZipDirectory cut;
+    ZipDirectory cut;
     QVERIFY(!cut.read(path));
     QVERIFY(!cut.error().isEmpty());
 }

@@ -1,3 +1,4 @@
+#include "FirmwareFixture.h"
 #include "HubScenario.h"
 #include "HubSimulator.h"
 #include "KYTFirmwareBundle.h"
@@ -77,10 +78,7 @@ void TestSimulator::cleanup()
 void TestSimulator::firmwareUpdateReportsProgressAndRestarts()
 {
     const QString path = QDir(m_env->root()).filePath("Zopp-N 5.4.40-Firmware-R1.zip");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write("PK");
-    file.close();
+    QVERIFY(ZipFixture::writeFile(path, FirmwareFixture::hubArchive()));
     const auto bundle = KYTFirmwareBundle::initWithZipFile(path);
     QVERIFY(bundle);
     HubSimulator::HubSetup setup;
@@ -103,9 +101,7 @@ void TestSimulator::firmwareUpdateReportsProgressAndRestarts()
 void TestSimulator::firmwareUpdateStopsWhenAsked()
 {
     const QString path = QDir(m_env->root()).filePath("fw-5.4.40.zip");
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.close();
+    QVERIFY(ZipFixture::writeFile(path, FirmwareFixture::hubArchive()));
     const auto bundle = KYTFirmwareBundle::initWithZipFile(path);
     const auto zopp = m_sim->addHub({});
     QList<qint64> statuses;

@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+class QIODevice;
+
+// The table of contents at the end of a zip file (an .xlsx is one, and so is the hub's firmware
+// archive): each entry's name, its sizes and where its bytes lie. Reading it tells whether a
+// file was written to its end, and how much it would unpack to, without unpacking anything.
+class ZipDirectory {
+public:
+    struct Entry {
+        QString name;
+        qint64 uncompressedSize = 0;
+        qint64 compressedSize = 0;
+        quint16 method = 0;   // 0 stored, 8 deflated
+        quint16 flags = 0;
+        quint32 crc = 0;
+        qint64 localHeaderOffset = 0;
+    };
+
+    // False, with the reason kept, when the file has no complete table of contents. With
+    // maxEntries not negative, a table of more entries is refused before it is read.
+    bool read(const QString& path, qint64 maxEntries = -1);
+    bool read(QIODevice& file, qint64 maxEntries = -1);
+
+    // Unpacks every entry of the table just read, in memory and a piece at a time, and compares
+    // what comes out with the sizes and checksums the table lists. No entry is unpacked past its
+    // listed size and nothing is written anywhere. False, with the reason kept, at the first
+    // entry that differs or cannot be unpacked.
+    bool verifyContents(QIODevice& file);
+
+    QString error() const { return m_error; }
+    bool contains(const QString& name) const { return m_sizes.contains(name); }
+    // -1 for a part the file does not hold.
+    qint64 uncompressedSize(const QString& name) const { return m_sizes.value(name, -1); }
+    // Every entry the table lists, in its order; a name listed twice counts twice.
+    const QList<Entry>& entries() const { return m_entries; }
+    int count() const { return int(m_entries.size()); }
+    // The sum of the listed unpacked sizes.
+    qint64 totalUncompressedSize() const { return m_totalUncompressed; }
+
+private:
+    bool fail(const QString& why);
+    bool verifyEntry(QIODevice& file, const Entry& entry);
+
+    QList<Entry> m_entries;
+    QHash<QString, qint64> m_sizes;
+    qint64 m_totalUncompressed = 0;
+    QString m_error;
+};

@@ -1,5 +1,6 @@
 #include "DateField.h"
 
+#include "DateText.h"
 #include "Strings.h"
 
 #include <QEvent>

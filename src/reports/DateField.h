@@ -1,7 +1,5 @@
 #pragma once
 
-#include "DateText.h"
-
 #include <QAbstractSpinBox>
 #include <QDate>
 

@@ -1,6 +1,5 @@
 #include "DateRangeDialog.h"
 
-#include "DateField.h"
 #include "DateHelper.h"
 #include "ModalGate.h"
 #include "Scheduler.h"

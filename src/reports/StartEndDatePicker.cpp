@@ -1,6 +1,5 @@
 #include "StartEndDatePicker.h"
 
-#include "DateField.h"
 #include "DateHelper.h"
 #include "ReportsHost.h"
 #include "Scheduler.h"

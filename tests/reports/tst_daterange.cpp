@@ -310,17 +310,30 @@ void TestDateRange::pickerPopoverSendsItsDateType()
 
 namespace {
 
-// The clock and locale of the run in which typed dates were taken for others: US English on
-// 9 December 2026.
-struct TypingScene {
-    explicit TypingScene(TestEnvironment& env) : saved(QLocale())
+// The clock and locale of the run in which typed dates were taken for others, US English on
+// 9 December 2026, and the Reports tab's date fields in a window of their own.
+struct TypingClock {
+    explicit TypingClock(TestEnvironment& env) : saved(QLocale())
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         env.scheduler.shiftWallClock(std::chrono::milliseconds(
             QDateTime(QDate(2015, 3, 9), QTime(9, 0)).msecsTo(QDateTime(QDate(2026, 12, 9), QTime(9, 0)))));
     }
-    ~TypingScene() { QLocale::setDefault(saved); }
+    ~TypingClock() { QLocale::setDefault(saved); }
     QLocale saved;
+};
+
+// Widgets take the locale of their making, so the clock and locale come first.
+struct TypingScene : TypingClock {
+    explicit TypingScene(TestEnvironment& env) : TypingClock(env)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        pickers = new StartEndDatePicker(&host, &window);
+        layout->addWidget(pickers);
+    }
+    RecordingHost host;
+    QWidget window;
+    StartEndDatePicker* pickers = nullptr;
 };
 
 void focusAndWait(QWidget* window, QWidget* field)
@@ -377,18 +390,14 @@ void TestDateRange::typingIntoTheDateFields()
     QFETCH(QString, typed);
     QFETCH(int, endKey);
     QFETCH(QDate, date);
-    const TypingScene scene(*m_env);
-    RecordingHost host;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* pickers = new StartEndDatePicker(&host, &window);
-    layout->addWidget(pickers);
+    TypingScene scene(*m_env);
+    StartEndDatePicker* pickers = scene.pickers;
     QCOMPARE(pickers->startDatePicker()->text(), QStringLiteral("12/2/26"));
     QCOMPARE(pickers->endDatePicker()->text(), QStringLiteral("12/9/26"));
     DateField* edit = field == QLatin1String("start") ? pickers->startDatePicker() : pickers->endDatePicker();
     const QDate before = edit->date();
     const QString shownBefore = edit->text();
-    focusAndWait(&window, edit);
+    focusAndWait(&scene.window, edit);
 
     placeCursor(edit, where);
     if (typed.isEmpty())
@@ -397,7 +406,7 @@ void TestDateRange::typingIntoTheDateFields()
         QTest::keyClicks(edit, typed);
     QTest::keyClick(edit, Qt::Key(endKey));
 
-    const QList<QDateTime>& sent = field == QLatin1String("start") ? host.starts : host.ends;
+    const QList<QDateTime>& sent = field == QLatin1String("start") ? scene.host.starts : scene.host.ends;
     if (!date.isValid()) {
         QVERIFY(sent.isEmpty());
         QCOMPARE(edit->date(), before);
@@ -433,14 +442,9 @@ void TestDateRange::arrowsMoveThePartUnderTheCursor()
     QFETCH(int, cursor);
     QFETCH(int, key);
     QFETCH(QDate, date);
-    const TypingScene scene(*m_env);
-    RecordingHost host;
-    QWidget window;
-    auto* layout = new QVBoxLayout(&window);
-    auto* pickers = new StartEndDatePicker(&host, &window);
-    layout->addWidget(pickers);
-    DateField* edit = pickers->endDatePicker();
-    focusAndWait(&window, edit);
+    TypingScene scene(*m_env);
+    DateField* edit = scene.pickers->endDatePicker();
+    focusAndWait(&scene.window, edit);
     if (cursor >= 0) {
         QTest::keyClick(edit, Qt::Key_Home);
         for (int i = 0; i < cursor; ++i)
@@ -448,14 +452,14 @@ void TestDateRange::arrowsMoveThePartUnderTheCursor()
     }
     QTest::keyClick(edit, Qt::Key(key));
     QCOMPARE(edit->date(), date);
-    QCOMPARE(host.ends, (QList<QDateTime>{QDateTime(date, QTime(23, 59, 59))}));
+    QCOMPARE(scene.host.ends, (QList<QDateTime>{QDateTime(date, QTime(23, 59, 59))}));
 }
 
 // The range dialog's fixed start date reads typed text the same way; Return on a refused text
 // leaves the dialog open instead of taking the old date.
 void TestDateRange::dialogFieldTakesTheTypedDate()
 {
-    const TypingScene scene(*m_env);
+    const TypingClock clock(*m_env);
     DateRangeDialog dialog;
     dialog.loadFromPreferences();
     dialog.optionsCombo()->setCurrentIndex(int(DateRangeDialog::options().indexOf("Fixed Start Date")));

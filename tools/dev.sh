@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev sqlite3 libhidapi-dev
   liborcus-dev libixion-dev libboost-dev libxlsxwriter-dev zlib1g-dev
   libbenchmark-dev xvfb xauth
-  fonts-liberation2 poppler-utils python3-openpyxl
+  fonts-liberation2 poppler-utils python3-openpyxl xdg-utils
 )
 
 missing=()

@@ -215,7 +215,10 @@ void MenuController::showDatabaseInFinderAction()
         DBFileManager::presentNoDbLoadedAlertDialogInWindow(m_appDelegate.window());
         return;
     }
-    DesktopServices::shared().revealFile(model->databasePath());
+    const QString path = model->databasePath();
+    DesktopServices::shared().revealFile(
+        path, DesktopServices::alertWhenRefused(Strings::localized(QStringLiteral("DATABASE_NOT_SHOWN_TITLE")),
+                                                Strings::localized(QStringLiteral("DATABASE_NOT_SHOWN_MSG")).arg(path)));
 }
 
 void MenuController::printAction()
@@ -267,7 +270,10 @@ void MenuController::openMakerWebPage(int index)
     const QUrl page = makerWebPage(makerWebPagePaths().at(index));
     if (!page.isValid())
         return;
-    DesktopServices::shared().openUrl(page);
+    DesktopServices::shared().openUrl(
+        page, DesktopServices::alertWhenRefused(Strings::localized(QStringLiteral("WEB_PAGE_NOT_OPENED_TITLE")),
+                                                Strings::localized(QStringLiteral("WEB_PAGE_NOT_OPENED_MSG"))
+                                                    .arg(page.toString())));
 }
 
 void MenuController::openQuenzoSportWebpage() { openMakerWebPage(0); }

@@ -1,5 +1,6 @@
 #include "DesktopServices.h"
 
+#include "AlertPresenter.h"
 #include "QtDesktopServices.h"
 
 namespace {
@@ -17,4 +18,17 @@ DesktopServices& DesktopServices::shared()
 void DesktopServices::setShared(DesktopServices* services)
 {
     g_installed = services;
+}
+
+DesktopServices::Answer DesktopServices::alertWhenRefused(const QString& messageText, const QString& informativeText)
+{
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = messageText;
+    alert.informativeText = informativeText;
+    alert.selectableText = true;
+    return [alert](bool taken) {
+        if (!taken)
+            AlertPresenter::shared().runModal(alert);
+    };
 }

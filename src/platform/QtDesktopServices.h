@@ -2,11 +2,13 @@
 
 #include "DesktopServices.h"
 
-// The desktop's own services: Qt's URL handlers for opening, the freedesktop file manager
-// interface on the session bus for revealing. No shell command is ever run.
+// The desktop's own services: xdg-open for opening (Qt's URL handlers where there is none), the
+// freedesktop file manager interface on the session bus for revealing. The path or address is
+// passed to the opener as its one argument, never through a shell. Whether the desktop took a
+// request is learnt from the event loop, never by waiting for it.
 class QtDesktopServices final : public DesktopServices {
 public:
-    bool openFile(const QString& path) override;
-    bool openUrl(const QUrl& url) override;
-    bool revealFile(const QString& path) override;
+    void openFile(const QString& path, Answer answer) override;
+    void openUrl(const QUrl& url, Answer answer) override;
+    void revealFile(const QString& path, Answer answer) override;
 };

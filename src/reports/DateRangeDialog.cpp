@@ -9,7 +9,6 @@
 #include <QCalendarWidget>
 #include <QCloseEvent>
 #include <QComboBox>
-#include <QDateEdit>
 #include <QDialogButtonBox>
 #include <QGridLayout>
 #include <QLabel>
@@ -55,8 +54,7 @@ DateRangeDialog::DateRangeDialog(QWidget* parent) : QDialog(parent)
     grid->addWidget(m_numericText, 2, 1, 1, 2);
 
     m_fixedStartDatePrompt = new QLabel(Strings::localized(QStringLiteral("DATE_RANGE_FIXED_PROMPT")), this);
-    m_datePicker = new QDateEdit(this);
-    m_datePicker->setDisplayFormat(QLocale().dateFormat(QLocale::ShortFormat));
+    m_datePicker = new DateField(this);
     m_calendarButton = new QPushButton(Strings::localized(QStringLiteral("DATE_RANGE_CALENDAR_BUTTON")), this);
     grid->addWidget(m_fixedStartDatePrompt, 3, 0);
     grid->addWidget(m_datePicker, 3, 1);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "DateField.h"
+
 #include <QDateTime>
 #include <QDialog>
 #include <QLocale>
@@ -12,7 +14,6 @@
 
 class QCalendarWidget;
 class QComboBox;
-class QDateEdit;
 class QLabel;
 class QPushButton;
 class QSpinBox;
@@ -68,7 +69,7 @@ public:
     QComboBox* optionsCombo() const { return m_optionsCombo; }
     QComboBox* unitsCombo() const { return m_unitsCombo; }
     QSpinBox* numericText() const { return m_numericText; }
-    QDateEdit* datePicker() const { return m_datePicker; }
+    DateField* datePicker() const { return m_datePicker; }
     QLabel* enterNumberPrompt() const { return m_enterNumberPrompt; }
     QLabel* fixedStartDatePrompt() const { return m_fixedStartDatePrompt; }
     QLabel* dateUnitsPrompt() const { return m_dateUnitsPrompt; }
@@ -83,7 +84,7 @@ private:
     QComboBox* m_optionsCombo = nullptr;
     QComboBox* m_unitsCombo = nullptr;
     QSpinBox* m_numericText = nullptr;
-    QDateEdit* m_datePicker = nullptr;
+    DateField* m_datePicker = nullptr;
     QLabel* m_enterNumberPrompt = nullptr;
     QLabel* m_fixedStartDatePrompt = nullptr;
     QLabel* m_dateUnitsPrompt = nullptr;

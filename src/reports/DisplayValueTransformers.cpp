@@ -1,6 +1,6 @@
 #include "DisplayValueTransformers.h"
 
-#include "Scheduler.h"
+#include "DateText.h"
 
 #include <QLocale>
 #include <QStringList>
@@ -18,18 +18,6 @@ static bool isSummaryLabel(const QString& text)
 static QDate dashDate(const QString& text)
 {
     return QDate::fromString(text, QStringLiteral("yyyy-MM-dd"));
-}
-
-// A two-digit year lands in the hundred years that start 80 years before now, as date
-// formatters usually read them.
-static int expandTwoDigitYear(int yy)
-{
-    const int now = Scheduler::shared().now().date().year();
-    const int start = now - 80;
-    int year = (start / 100) * 100 + yy;
-    if (year < start)
-        year += 100;
-    return year;
 }
 
 static bool allDigits(const QString& text)
@@ -54,7 +42,7 @@ static QDate workoutDate(const QString& text)
         return QDate();
     int year = parts[2].toInt();
     if (parts[2].size() == 2)
-        year = expandTwoDigitYear(year);
+        year = DateText::expandTwoDigitYear(year);
     else if (parts[2].size() != 4)
         return QDate();
     return QDate(year, parts[0].toInt(), parts[1].toInt());

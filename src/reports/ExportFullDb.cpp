@@ -600,14 +600,11 @@ bool ExportFullDb::finishExport(const ExportRun& run, const QString& documentPat
                            QStringLiteral("%1\n\n%2").arg(text("Unable to export Student Data"), run.error));
         return false;
     }
-    if (!DesktopServices::shared().openFile(documentPath)) {
-        // Without an application for workbooks the user is at least told where it is.
-        Alert alert;
-        alert.style = AlertStyle::Informational;
-        alert.messageText = text("EXPORT_SAVED_TITLE");
-        alert.informativeText = Strings::localized(QStringLiteral("EXPORT_SAVED_NOT_OPENED")).arg(documentPath);
-        AlertPresenter::shared().runModal(alert);
-    }
+    // Without an application for workbooks the user is at least told where it is.
+    DesktopServices::shared().openFile(
+        documentPath,
+        DesktopServices::alertWhenRefused(text("EXPORT_SAVED_TITLE"),
+                                          Strings::localized(QStringLiteral("EXPORT_SAVED_NOT_OPENED")).arg(documentPath)));
     VarnixLogger::common().event(VarnixLogger::EventLogType::ExportDatabase, {}, exportFunction);
     return true;
 }

@@ -5,7 +5,6 @@
 #include "Scheduler.h"
 #include "Strings.h"
 
-#include <QDateEdit>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QSignalBlocker>
@@ -15,17 +14,12 @@ StartEndDatePicker::StartEndDatePicker(ReportsHost* host, QWidget* parent) : QWi
 {
     auto* layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
-    const QString format = QLocale().dateFormat(QLocale::ShortFormat);
-    m_startDatePicker = new QDateEdit(this);
-    m_startDatePicker->setObjectName(QStringLiteral("startDatePicker"));
-    m_startDatePicker->setDisplayFormat(format);
-    m_endDatePicker = new QDateEdit(this);
-    m_endDatePicker->setObjectName(QStringLiteral("endDatePicker"));
-    m_endDatePicker->setDisplayFormat(format);
     // A typed date counts once it is complete (Return or leaving the field), not digit by digit:
     // every change refills the report page.
-    m_startDatePicker->setKeyboardTracking(false);
-    m_endDatePicker->setKeyboardTracking(false);
+    m_startDatePicker = new DateField(this);
+    m_startDatePicker->setObjectName(QStringLiteral("startDatePicker"));
+    m_endDatePicker = new DateField(this);
+    m_endDatePicker->setObjectName(QStringLiteral("endDatePicker"));
     m_startButton = new QToolButton(this);
     m_startButton->setText(QStringLiteral("…"));
     m_startButton->setProperty("tag", 100);
@@ -45,8 +39,8 @@ StartEndDatePicker::StartEndDatePicker(ReportsHost* host, QWidget* parent) : QWi
     setEndDate(Scheduler::shared().now());
 
     // Only the user's edits go out; dates put in from outside are blocked in the setters.
-    connect(m_startDatePicker, &QDateEdit::dateChanged, this, [this] { startDateChangeAction(); });
-    connect(m_endDatePicker, &QDateEdit::dateChanged, this, [this] { endDateChangeAction(); });
+    connect(m_startDatePicker, &DateField::dateChanged, this, [this] { startDateChangeAction(); });
+    connect(m_endDatePicker, &DateField::dateChanged, this, [this] { endDateChangeAction(); });
     connect(m_startButton, &QToolButton::clicked, this, [this] {
         if (m_host)
             m_host->openDatesPickerPopover(m_startButton);

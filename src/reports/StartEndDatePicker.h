@@ -1,10 +1,11 @@
 #pragma once
 
+#include "DateField.h"
+
 #include <QDateTime>
 #include <QVariantMap>
 #include <QWidget>
 
-class QDateEdit;
 class QToolButton;
 class ReportsHost;
 
@@ -15,8 +16,8 @@ class StartEndDatePicker : public QWidget {
 public:
     explicit StartEndDatePicker(ReportsHost* host, QWidget* parent = nullptr);
 
-    QDateEdit* startDatePicker() const { return m_startDatePicker; }
-    QDateEdit* endDatePicker() const { return m_endDatePicker; }
+    DateField* startDatePicker() const { return m_startDatePicker; }
+    DateField* endDatePicker() const { return m_endDatePicker; }
     QToolButton* startCalendarButton() const { return m_startButton; }
     QToolButton* endCalendarButton() const { return m_endButton; }
 
@@ -32,8 +33,8 @@ public:
 private:
 
     ReportsHost* m_host;
-    QDateEdit* m_startDatePicker;
-    QDateEdit* m_endDatePicker;
+    DateField* m_startDatePicker;
+    DateField* m_endDatePicker;
     QToolButton* m_startButton;
     QToolButton* m_endButton;
 };

@@ -47,6 +47,7 @@ private slots:
     void cancelAtTheWarningExportsNothing();
     void okWithoutTheTickWarnsAgain();
     void itemNeedsAnOpenDatabase();
+    void workbookNoApplicationOpensIsNamed();
 };
 
 void TestExportMenu::exportRunsBehindTheWarningUntilItIsTicked()
@@ -145,6 +146,32 @@ void TestExportMenu::itemNeedsAnOpenDatabase()
     shell.menu().exportDatabase();
     QVERIFY(env.alerts.shown.isEmpty());
     QVERIFY(env.alerts.savePanels.isEmpty());
+}
+
+// The desktop answers from its event loop, after the export has finished, that nothing opened the
+// workbook: the user is told where it is.
+void TestExportMenu::workbookNoApplicationOpensIsNamed()
+{
+    TestEnvironment env;
+    env.defaults.setValue(DefaultsKey::exportWarning, true);
+    TreeOnlyProgram program(env);
+    ApplicationShell& shell = program.shell;
+    QSignalSpy finished(&shell.menu(), &MenuController::exportFinished);
+    env.desktop.accepts = false;
+    env.desktop.answersLater = true;
+    const QString book = env.documents() + QStringLiteral("/Export.xlsx");
+    env.alerts.answerPanel(book);
+    shell.window().exportDatabaseItem()->trigger();
+    QVERIFY(finished.wait(60000));
+    QCOMPARE(env.desktop.openedFiles, QStringList{book});
+    QVERIFY(env.alerts.shown.isEmpty());
+
+    env.desktop.answerPending();
+    QCOMPARE(env.alerts.shown.size(), 1);
+    const Alert& alert = env.alerts.shown.first().alert;
+    QCOMPARE(alert.messageText, QStringLiteral("Database Exported"));
+    QVERIFY2(alert.informativeText.contains(book), qPrintable(alert.informativeText));
+    QVERIFY(alert.selectableText);
 }
 
 QTEST_MAIN(TestExportMenu)

@@ -96,6 +96,8 @@ private slots:
     void withoutADatabaseThePathCommandsSayNoneIsLoaded();
     void webPagesFollowTheAddressSetting_data();
     void webPagesFollowTheAddressSetting();
+    void desktopThatTakesNothingIsToldWithThePath_data();
+    void desktopThatTakesNothingIsToldWithThePath();
     void preferencesForceTheClearingDefault();
     void advancedReportingBoxTellsTheReports();
     void paneSwitchKeepsTheTopEdge();
@@ -276,6 +278,58 @@ void TestMenu::webPagesFollowTheAddressSetting()
     for (int i = 1; i < scene.env.desktop.openedUrls.size(); ++i)
         paths << scene.env.desktop.openedUrls[i].path().mid(address.endsWith(QLatin1Char('/')) ? 7 : 0);
     QCOMPARE(paths, MenuController::makerWebPagePaths());
+}
+
+void TestMenu::desktopThatTakesNothingIsToldWithThePath_data()
+{
+    QTest::addColumn<QString>("command");
+    QTest::addColumn<bool>("accepts");
+    QTest::addColumn<bool>("answersLater");
+    for (const char* command : {"reveal", "web page"}) {
+        QTest::addRow("%s, taken", command) << command << true << false;
+        QTest::addRow("%s, refused at once", command) << command << false << false;
+        QTest::addRow("%s, taken later", command) << command << true << true;
+        QTest::addRow("%s, refused later", command) << command << false << true;
+    }
+}
+
+// A request no handler takes (no file manager, no browser) ends in a message naming what to open
+// by hand, also when the desktop says so only later.
+void TestMenu::desktopThatTakesNothingIsToldWithThePath()
+{
+    QFETCH(QString, command);
+    QFETCH(bool, accepts);
+    QFETCH(bool, answersLater);
+    MenuScene scene;
+    scene.env.defaults.setValue(QStringLiteral("makerWebSiteAddress"), QStringLiteral("https://maker.example"));
+    scene.launch();
+    scene.env.alerts.shown.clear();
+    scene.env.desktop.accepts = accepts;
+    scene.env.desktop.answersLater = answersLater;
+    QString named;
+    if (command == QLatin1String("reveal")) {
+        scene.window().showDatabaseInFileManagerItem()->trigger();
+        named = scene.env.documents() + QStringLiteral("/Varnix.db");
+        QCOMPARE(scene.env.desktop.revealedFiles, QStringList({named}));
+    } else {
+        scene.menu().openFitnessEquipmentWebpage();
+        named = QStringLiteral("https://maker.example/fitness/");
+        QCOMPARE(scene.env.desktop.openedUrls, QList<QUrl>({QUrl(named)}));
+    }
+    if (answersLater) {
+        QVERIFY(scene.env.alerts.shown.isEmpty());
+        scene.env.desktop.answerPending();
+    }
+    if (accepts) {
+        QVERIFY(scene.env.alerts.shown.isEmpty());
+        return;
+    }
+    QCOMPARE(scene.env.alerts.shown.size(), 1);
+    const Alert& alert = scene.env.alerts.shown.first().alert;
+    QCOMPARE(alert.style, AlertStyle::Informational);
+    QVERIFY(!alert.messageText.isEmpty());
+    QVERIFY2(alert.informativeText.contains(named), qPrintable(alert.informativeText));
+    QVERIFY(alert.selectableText);
 }
 
 void TestMenu::preferencesForceTheClearingDefault()

@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QToolButton>
 #include <QSpinBox>
+#include <QVBoxLayout>
 #include <QtTest>
 
 namespace {
@@ -49,6 +50,11 @@ private slots:
     void optionsShowTheirFields();
     void dateFieldsFollowTheBroadcastAndSendUserEdits();
     void pickerPopoverSendsItsDateType();
+    void typingIntoTheDateFields_data();
+    void typingIntoTheDateFields();
+    void arrowsMoveThePartUnderTheCursor_data();
+    void arrowsMoveThePartUnderTheCursor();
+    void dialogFieldTakesTheTypedDate();
 
 private:
     std::unique_ptr<TestEnvironment> m_env;
@@ -300,6 +306,181 @@ void TestDateRange::pickerPopoverSendsItsDateType()
     QCOMPARE(host.starts, (QList<QDateTime>{QDateTime(QDate(2015, 2, 3), QTime(0, 0))}));
     QCOMPARE(host.ends, (QList<QDateTime>{QDateTime(QDate(2015, 2, 4), QTime(23, 59, 59))}));
     QCOMPARE(names, (QStringList{"startDate", "endDate"}));
+}
+
+namespace {
+
+// The clock and locale of the run in which typed dates were taken for others, US English on
+// 9 December 2026, and the Reports tab's date fields in a window of their own.
+struct TypingClock {
+    explicit TypingClock(TestEnvironment& env) : saved(QLocale())
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        env.scheduler.shiftWallClock(std::chrono::milliseconds(
+            QDateTime(QDate(2015, 3, 9), QTime(9, 0)).msecsTo(QDateTime(QDate(2026, 12, 9), QTime(9, 0)))));
+    }
+    ~TypingClock() { QLocale::setDefault(saved); }
+    QLocale saved;
+};
+
+// Widgets take the locale of their making, so the clock and locale come first.
+struct TypingScene : TypingClock {
+    explicit TypingScene(TestEnvironment& env) : TypingClock(env)
+    {
+        auto* layout = new QVBoxLayout(&window);
+        pickers = new StartEndDatePicker(&host, &window);
+        layout->addWidget(pickers);
+    }
+    RecordingHost host;
+    QWidget window;
+    StartEndDatePicker* pickers = nullptr;
+};
+
+void focusAndWait(QWidget* window, QWidget* field)
+{
+    window->show();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    field->setFocus(Qt::MouseFocusReason);
+    QTRY_VERIFY(field->hasFocus());
+}
+
+// Puts the cursor as the user did before typing: all selected, at the start or at the end.
+void placeCursor(QWidget* field, const QString& where)
+{
+    if (where == QLatin1String("select all"))
+        QTest::keyClick(field, Qt::Key_A, Qt::ControlModifier);
+    else if (where == QLatin1String("start"))
+        QTest::keyClick(field, Qt::Key_Home);
+    else
+        QTest::keyClick(field, Qt::Key_End);
+}
+
+} // namespace
+
+void TestDateRange::typingIntoTheDateFields_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<QString>("where");
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<int>("endKey");
+    QTest::addColumn<QDate>("date");
+
+    const int enter = Qt::Key_Return;
+    const int tab = Qt::Key_Tab;
+    const QDate refused;
+    QTest::newRow("From, all selected, 11/15/26") << "start" << "select all" << "11/15/26" << enter << QDate(2026, 11, 15);
+    QTest::newRow("To, all selected, 12/31/26") << "end" << "select all" << "12/31/26" << enter << QDate(2026, 12, 31);
+    QTest::newRow("To, at the start, 12/31/26") << "end" << "start" << "12/31/26" << enter << QDate(2026, 12, 31);
+    QTest::newRow("From, all selected, 12/09/2026") << "start" << "select all" << "12/09/2026" << enter << QDate(2026, 12, 9);
+    QTest::newRow("To, at the start, 1/2/27") << "end" << "start" << "1/2/27" << enter << QDate(2027, 1, 2);
+    QTest::newRow("From, Tab ends the edit") << "start" << "select all" << "11/15/26" << tab << QDate(2026, 11, 15);
+    QTest::newRow("From, leap day") << "start" << "select all" << "2/29/28" << enter << QDate(2028, 2, 29);
+    QTest::newRow("From, 2/30/27") << "start" << "select all" << "2/30/27" << enter << refused;
+    QTest::newRow("To, emptied, Tab") << "end" << "select all" << "" << tab << refused;
+    QTest::newRow("From, typed after the old date") << "start" << "end" << "11/15/26" << enter << refused;
+}
+
+// What the user typed is the date the reports get, or nothing at all with the field marked.
+void TestDateRange::typingIntoTheDateFields()
+{
+    QFETCH(QString, field);
+    QFETCH(QString, where);
+    QFETCH(QString, typed);
+    QFETCH(int, endKey);
+    QFETCH(QDate, date);
+    TypingScene scene(*m_env);
+    StartEndDatePicker* pickers = scene.pickers;
+    QCOMPARE(pickers->startDatePicker()->text(), QStringLiteral("12/2/26"));
+    QCOMPARE(pickers->endDatePicker()->text(), QStringLiteral("12/9/26"));
+    DateField* edit = field == QLatin1String("start") ? pickers->startDatePicker() : pickers->endDatePicker();
+    const QDate before = edit->date();
+    const QString shownBefore = edit->text();
+    focusAndWait(&scene.window, edit);
+
+    placeCursor(edit, where);
+    if (typed.isEmpty())
+        QTest::keyClick(edit, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(edit, typed);
+    QTest::keyClick(edit, Qt::Key(endKey));
+
+    const QList<QDateTime>& sent = field == QLatin1String("start") ? scene.host.starts : scene.host.ends;
+    if (!date.isValid()) {
+        QVERIFY(sent.isEmpty());
+        QCOMPARE(edit->date(), before);
+        QCOMPARE(edit->text(), shownBefore);
+        // The whole text is refused, as it stood in the field.
+        QCOMPARE(edit->refusedText(), where == QLatin1String("end") ? shownBefore + typed : typed);
+        QVERIFY(!edit->refusedText().isNull());
+        QVERIFY(edit->toolTip().contains(shownBefore));
+        return;
+    }
+    QCOMPARE(edit->date(), date);
+    QCOMPARE(sent.size(), 1);
+    QCOMPARE(sent.first(), field == QLatin1String("start") ? date.startOfDay() : QDateTime(date, QTime(23, 59, 59)));
+    QVERIFY(edit->refusedText().isNull());
+    QVERIFY(edit->toolTip().isEmpty());
+}
+
+void TestDateRange::arrowsMoveThePartUnderTheCursor_data()
+{
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QDate>("date");
+
+    // The field shows 12/9/26; until the cursor is put somewhere the first part moves.
+    QTest::newRow("untouched, up: the month carries into the year") << -1 << int(Qt::Key_Up) << QDate(2027, 1, 9);
+    QTest::newRow("in the month, down") << 1 << int(Qt::Key_Down) << QDate(2026, 11, 9);
+    QTest::newRow("in the day, up") << 3 << int(Qt::Key_Up) << QDate(2026, 12, 10);
+    QTest::newRow("in the year, down") << 6 << int(Qt::Key_Down) << QDate(2025, 12, 9);
+}
+
+void TestDateRange::arrowsMoveThePartUnderTheCursor()
+{
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(QDate, date);
+    TypingScene scene(*m_env);
+    DateField* edit = scene.pickers->endDatePicker();
+    focusAndWait(&scene.window, edit);
+    if (cursor >= 0) {
+        QTest::keyClick(edit, Qt::Key_Home);
+        for (int i = 0; i < cursor; ++i)
+            QTest::keyClick(edit, Qt::Key_Right);
+    }
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(edit->date(), date);
+    QCOMPARE(scene.host.ends, (QList<QDateTime>{QDateTime(date, QTime(23, 59, 59))}));
+}
+
+// The range dialog's fixed start date reads typed text the same way; Return on a refused text
+// leaves the dialog open instead of taking the old date.
+void TestDateRange::dialogFieldTakesTheTypedDate()
+{
+    const TypingClock clock(*m_env);
+    DateRangeDialog dialog;
+    dialog.loadFromPreferences();
+    dialog.optionsCombo()->setCurrentIndex(int(DateRangeDialog::options().indexOf("Fixed Start Date")));
+    dialog.updateOptionsCombo("Fixed Start Date");
+    DateField* edit = dialog.datePicker();
+    QCOMPARE(edit->date(), QDate(2026, 12, 9));
+    focusAndWait(&dialog, edit);
+
+    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(edit, "2/30/27");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(dialog.isVisible());
+    QCOMPARE(edit->refusedText(), QStringLiteral("2/30/27"));
+    QCOMPARE(edit->text(), QStringLiteral("12/9/26"));
+
+    QTest::keyClick(edit, Qt::Key_Home);
+    QTest::keyClicks(edit, "1/2/27");
+    QTest::keyClick(edit, Qt::Key_Return);
+    QVERIFY(!dialog.isVisible());
+    QCOMPARE(dialog.result(), std::optional<QDateTime>(QDate(2027, 1, 2).startOfDay()));
+    QVERIFY(edit->refusedText().isNull());
 }
 
 QTEST_MAIN(TestDateRange)

@@ -299,9 +299,11 @@ ReportQueryResult<PhysActReport> DataModel::getPhysActReportForRosters(const QLi
 }
 
 ReportQueryResult<SummaryReport> DataModel::getWeeklySummariesForRosters(const QList<RosterPtr>& rosters,
-                                                                         const QDate& firstDay, const QDate& lastDay)
+                                                                         const QDate& firstDay, const QDate& lastDay,
+                                                                         const QLocale& locale)
 {
-    return SummaryReport::getWeeklySummaryReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue());
+    return SummaryReport::getWeeklySummaryReportForRosters(rosterIdsOf(rosters), firstDay, lastDay, currentDBQueue(),
+                                                           locale);
 }
 
 ReportQueryResult<SummaryReport> DataModel::getMonthlySummariesForRosters(const QList<RosterPtr>& rosters,

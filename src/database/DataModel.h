@@ -91,8 +91,10 @@ public:
                                                                         const QDate& firstDay, const QDate& lastDay);
     static ReportQueryResult<PhysActReport> getPhysActReportForRosters(const QList<RosterPtr>& rosters,
                                                                        const QDate& firstDay, const QDate& lastDay);
+    // Weeks start on the locale's first day of the week, as the date range's do.
     static ReportQueryResult<SummaryReport> getWeeklySummariesForRosters(const QList<RosterPtr>& rosters,
-                                                                         const QDate& firstDay, const QDate& lastDay);
+                                                                         const QDate& firstDay, const QDate& lastDay,
+                                                                         const QLocale& locale = QLocale());
     static ReportQueryResult<SummaryReport> getMonthlySummariesForRosters(const QList<RosterPtr>& rosters,
                                                                           const QDate& firstDay, const QDate& lastDay);
     static ReportQueryResult<SummaryReport> getClassSummariesForRosters(const QList<RosterPtr>& rosters,

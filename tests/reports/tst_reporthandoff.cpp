@@ -69,9 +69,10 @@ void TestReportHandOff::queriesSeeStoredWorkouts()
     QCOMPARE(workouts.at(2).studentFirstName(), QStringLiteral("Bob"));
     QCOMPARE(workouts.at(2).pedometerID(), -1);
 
-    const auto weekly = DataModel::getWeeklySummariesForRosters({ann}, first, last);
+    // Monday 2 to Sunday 8 March is one week where weeks start on Monday.
+    const auto weekly = DataModel::getWeeklySummariesForRosters({ann}, first, last, QLocale("de_DE"));
     QCOMPARE(weekly.size(), 1);
-    QCOMPARE(weekly.at(0).weekOf(), QStringLiteral("2015-03-01"));
+    QCOMPARE(weekly.at(0).weekOf(), QStringLiteral("2015-03-02"));
     QCOMPARE(weekly.at(0).steps(), 1500);
     QCOMPARE(weekly.at(0).days(), 2);
     QCOMPARE(weekly.at(0).avgSteps(), 750);

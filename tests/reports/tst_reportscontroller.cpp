@@ -30,6 +30,20 @@
 #include <QToolButton>
 #include <QtTest>
 
+namespace {
+
+// The program's locale for one test; the one before is put back after.
+class DefaultLocale {
+public:
+    explicit DefaultLocale(const QString& name) { QLocale::setDefault(QLocale(name)); }
+    ~DefaultLocale() { QLocale::setDefault(m_previous); }
+
+private:
+    QLocale m_previous;
+};
+
+} // namespace
+
 // The Reports tab over a small class: Ann has workouts in two weeks (600 + 400 steps on two days,
 // then 300 on one), Bob one workout, Cy none.
 class TestReportsController : public QObject {
@@ -45,6 +59,8 @@ private slots:
 
     void workoutsRowsInQueryOrder();
     void weeklyTotalRows();
+    void weeksStartOnTheLocalesFirstDay_data();
+    void weeksStartOnTheLocalesFirstDay();
     void weeklyTotalsOffAndHeaderPress();
     void monthlyTotalRow();
     void studentTotals_data();
@@ -263,6 +279,7 @@ void TestReportsController::workoutsRowsInQueryOrder()
 
 void TestReportsController::weeklyTotalRows()
 {
+    DefaultLocale sundayFirst("en_US");
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3); // Totals start off
@@ -291,6 +308,61 @@ void TestReportsController::weeklyTotalRows()
     // A single weekly record still gets its Total: 200 steps over 1 day.
     QCOMPARE(model.rowAt(4).steps(), 200);
     QCOMPARE(model.rowAt(4).avgSteps(), 200);
+}
+
+void TestReportsController::weeksStartOnTheLocalesFirstDay_data()
+{
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<QStringList>("readDays");
+    // "week:days" of the student's rows in date order, then the Total row.
+    QTest::addColumn<QStringList>("rows");
+    const QStringList saturdaySunday{"2015-03-07", "2015-03-08"};
+    const QStringList sundayMonday{"2015-03-08", "2015-03-09"};
+    const QStringList turnOfTheYear{"2026-12-31", "2027-01-02", "2027-01-03", "2027-01-04"};
+    const QStringList leapDay{"2016-02-28", "2016-02-29", "2016-03-01"};
+    QTest::newRow("Saturday, Sunday; Sunday first")
+        << "en_US" << saturdaySunday << QStringList{"2015-03-01:1", "2015-03-08:1", "Total:2"};
+    QTest::newRow("Saturday, Sunday; Monday first") << "de_DE" << saturdaySunday << QStringList{"2015-03-02:2", "Total:2"};
+    QTest::newRow("Sunday, Monday; Sunday first") << "en_US" << sundayMonday << QStringList{"2015-03-08:2", "Total:2"};
+    QTest::newRow("Sunday, Monday; Monday first")
+        << "de_DE" << sundayMonday << QStringList{"2015-03-02:1", "2015-03-09:1", "Total:2"};
+    QTest::newRow("last days of December; Sunday first")
+        << "en_US" << turnOfTheYear << QStringList{"2026-12-27:2", "2027-01-03:2", "Total:4"};
+    QTest::newRow("last days of December; Monday first")
+        << "de_DE" << turnOfTheYear << QStringList{"2026-12-28:3", "2027-01-04:1", "Total:4"};
+    QTest::newRow("leap day; Sunday first") << "en_US" << leapDay << QStringList{"2016-02-28:3", "Total:3"};
+    QTest::newRow("leap day; Monday first")
+        << "de_DE" << leapDay << QStringList{"2016-02-22:1", "2016-02-29:2", "Total:3"};
+}
+
+void TestReportsController::weeksStartOnTheLocalesFirstDay()
+{
+    QFETCH(QString, locale);
+    QFETCH(QStringList, readDays);
+    QFETCH(QStringList, rows);
+    DefaultLocale userLocale(locale);
+    const RosterPtr wes = m_model->addStudentToClass(m_class, m_model->newStudentNamed("Wes", "Week", "S9", 0));
+    QVERIFY(wes);
+    for (const QString& day : readDays)
+        QVERIFY(m_model->newWorkoutForRoster(wes, 5, reading(day + " 12:00:00", 100), 0));
+    CurrentlySelected::shared().setObjects({wes});
+    setRange(QDate::fromString(readDays.first(), Qt::ISODate), QDate::fromString(readDays.last(), Qt::ISODate));
+    m_controller->selectPage(ReportPage::WeeklySummary);
+    m_controller->ChangeWeeklySummaryStudentTotalButton(1);
+    QVERIFY(m_controller->weeklySummaryStudentTotalButton()->isChecked());
+    const auto& model = m_controller->weeklySummaryModel();
+    QStringList weeks;
+    for (int row = 0; row < model.rowCount(); ++row)
+        weeks << model.rowAt(row).timeRange() + ":" + QString::number(model.rowAt(row).days());
+    QVERIFY(!weeks.isEmpty());
+    // The printed "Week Of" cells are the page's.
+    const ReportRows printed = m_controller->printRows(ReportPage::WeeklySummary);
+    QCOMPARE(printed.size(), qsizetype(model.rowCount()));
+    for (int row = 0; row < model.rowCount(); ++row)
+        QCOMPARE(printed.value(row, "timeRange").toString(), model.rowAt(row).timeRange());
+    const QString total = weeks.takeLast();
+    weeks.sort();
+    QCOMPARE(weeks << total, rows);
 }
 
 void TestReportsController::weeklyTotalsOffAndHeaderPress()

@@ -7,15 +7,25 @@
 // under each class.
 static const char* const summaryInnerGroup = "GROUP BY Student.StudentId, PeClass.PeClassId, ReadDay ";
 
+int SummaryReport::firstWeekday(const QLocale& locale)
+{
+    const int day = int(locale.firstDayOfWeek()) % 7;
+    return day >= 0 && day <= 6 ? day : 1;
+}
+
 ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
-                                         const QDate& firstDay, const QDate& lastDay, WorkoutAccess access)
+                                         const QDate& firstDay, const QDate& lastDay, WorkoutAccess access,
+                                         const QLocale& locale)
 {
     ReportStatement statement;
+    // The start date's placeholder comes before the inner statement's in the text.
+    if (timeFrame == SummaryTimeFrameWeekly)
+        statement.arguments << firstWeekday(locale);
     const QString inner = ReportQuery::dailyTotals(true, QLatin1String(summaryInnerGroup), rosterIds, firstDay,
                                                    lastDay, access, statement.arguments);
     QString sql = ReportQuery::totalsColumns(true);
     sql += timeFrame == SummaryTimeFrameWeekly
-               ? QStringLiteral("Date(ReadDay, '-7 days', 'weekday 0') AS StartDate ")
+               ? QStringLiteral("Date(ReadDay, '-6 days', 'weekday ' || ?) AS StartDate ")
                : QStringLiteral("Date(ReadDay, 'start of month') AS StartDate ");
     sql += QStringLiteral("FROM (") + inner + QStringLiteral(") ");
     sql += timeFrame == SummaryTimeFrameClass
@@ -65,17 +75,18 @@ SummaryReport::SummaryReport(const ResultSet& row, const Columns& c)
 
 ReportQueryResult<SummaryReport> SummaryReport::getSummaryReportForTimeFrame(
     SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds, const QDate& firstDay,
-    const QDate& lastDay, const DatabaseQueuePtr& queue)
+    const QDate& lastDay, const DatabaseQueuePtr& queue, const QLocale& locale)
 {
     return ReportQuery::runRecords<SummaryReport>(
-        queue, statement(timeFrame, rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size())));
+        queue, statement(timeFrame, rosterIds, firstDay, lastDay, ReportQuery::workoutAccess(queue, rosterIds.size()),
+                         locale));
 }
 
 ReportQueryResult<SummaryReport> SummaryReport::getWeeklySummaryReportForRosters(
     const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
-    const DatabaseQueuePtr& queue)
+    const DatabaseQueuePtr& queue, const QLocale& locale)
 {
-    return getSummaryReportForTimeFrame(SummaryTimeFrameWeekly, rosterIds, firstDay, lastDay, queue);
+    return getSummaryReportForTimeFrame(SummaryTimeFrameWeekly, rosterIds, firstDay, lastDay, queue, locale);
 }
 
 ReportQueryResult<SummaryReport> SummaryReport::getMonthlySummaryReportForRosters(

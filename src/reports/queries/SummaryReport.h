@@ -6,6 +6,7 @@
 #include "ReportStatement.h"
 
 #include <QDate>
+#include <QLocale>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -28,13 +29,14 @@ public:
     explicit SummaryReport(const ResultSet& row);
     SummaryReport(const ResultSet& row, const Columns& columns);
 
-    // The chosen days run from firstDay to lastDay, both included, in local time.
+    // The chosen days run from firstDay to lastDay, both included, in local time. A week starts
+    // on the locale's first day of the week, as the date range's weeks do, and is labelled by it.
     static ReportQueryResult<SummaryReport> getSummaryReportForTimeFrame(
         SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds, const QDate& firstDay,
-        const QDate& lastDay, const DatabaseQueuePtr& queue);
+        const QDate& lastDay, const DatabaseQueuePtr& queue, const QLocale& locale = QLocale());
     static ReportQueryResult<SummaryReport> getWeeklySummaryReportForRosters(
         const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
-        const DatabaseQueuePtr& queue);
+        const DatabaseQueuePtr& queue, const QLocale& locale = QLocale());
     static ReportQueryResult<SummaryReport> getMonthlySummaryReportForRosters(
         const QList<QUuid>& rosterIds, const QDate& firstDay, const QDate& lastDay,
         const DatabaseQueuePtr& queue);
@@ -44,7 +46,11 @@ public:
 
     static ReportStatement statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
                                      const QDate& firstDay, const QDate& lastDay,
-                                     WorkoutAccess access = WorkoutAccess::ByRoster);
+                                     WorkoutAccess access = WorkoutAccess::ByRoster,
+                                     const QLocale& locale = QLocale());
+
+    // The locale's first day of the week as SQLite's weekday number: Sunday 0, Monday 1 .. Saturday 6.
+    static int firstWeekday(const QLocale& locale);
 
     QString instructorName() const { return m_instructorName; }
     void setInstructorName(const QString& v) { m_instructorName = v; }

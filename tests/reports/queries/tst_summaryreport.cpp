@@ -40,23 +40,35 @@ static QString key(const SummaryReport& r)
 void TestSummaryReport::studentSummaries_data()
 {
     QTest::addColumn<qint64>("timeFrame");
+    QTest::addColumn<QString>("locale");
     // first name | start | steps, days, avg steps, mvpa, avg mvpa, activity, avg activity
     QTest::addColumn<QStringList>("expected");
-    QTest::newRow("weekly") << qint64(SummaryTimeFrameWeekly)
-                            << QStringList{
-                                   "Ann|2015-02-22|800,1,800,80,80,400,400",
-                                   "Ann|2015-03-01|1500,1,1500,150,150,900,900",
-                                   // 7 / 2 rounds to 4, 5 / 2 to 3, 3 / 2 to 2.
-                                   "Ann|2015-03-08|7,2,4,5,3,3,2",
-                                   "Zo\u00eb|2015-02-22|10,1,10,1,1,2,2",
-                                   "Zo\u00eb|2015-03-08|20,1,20,2,2,4,4",
-                                   // one day in each class on the 2nd counts once
-                                   "Car|2015-03-01|600,2,300,60,30,360,180",
-                                   "Dan|2015-03-01|40,1,40,4,4,0,0",
-                                   // no readable day: no start and averages of 0
-                                   "Eve||70,0,0,7,0,14,0",
-                               };
-    QTest::newRow("monthly") << qint64(SummaryTimeFrameMonthly)
+    QTest::newRow("weekly, Sunday first") << qint64(SummaryTimeFrameWeekly) << "en_US"
+                                          << QStringList{
+                                                 "Ann|2015-02-22|800,1,800,80,80,400,400",
+                                                 // Sunday the 8th opens the week of the 9th and 10th
+                                                 "Ann|2015-03-08|1507,3,502,155,52,903,301",
+                                                 "Zo\u00eb|2015-02-22|10,1,10,1,1,2,2",
+                                                 "Zo\u00eb|2015-03-08|20,1,20,2,2,4,4",
+                                                 // one day in each class on the 2nd counts once
+                                                 "Car|2015-03-01|600,2,300,60,30,360,180",
+                                                 "Dan|2015-03-01|40,1,40,4,4,0,0",
+                                                 // no readable day: no start and averages of 0
+                                                 "Eve||70,0,0,7,0,14,0",
+                                             };
+    QTest::newRow("weekly, Monday first") << qint64(SummaryTimeFrameWeekly) << "de_DE"
+                                          << QStringList{
+                                                 "Ann|2015-02-23|800,1,800,80,80,400,400",
+                                                 "Ann|2015-03-02|1500,1,1500,150,150,900,900",
+                                                 // 7 / 2 rounds to 4, 5 / 2 to 3, 3 / 2 to 2.
+                                                 "Ann|2015-03-09|7,2,4,5,3,3,2",
+                                                 "Zo\u00eb|2015-02-23|10,1,10,1,1,2,2",
+                                                 "Zo\u00eb|2015-03-09|20,1,20,2,2,4,4",
+                                                 "Car|2015-03-02|600,2,300,60,30,360,180",
+                                                 "Dan|2015-03-02|40,1,40,4,4,0,0",
+                                                 "Eve||70,0,0,7,0,14,0",
+                                             };
+    QTest::newRow("monthly") << qint64(SummaryTimeFrameMonthly) << "de_DE"
                              << QStringList{
                                     "Ann|2015-02-01|800,1,800,80,80,400,400",
                                     "Ann|2015-03-01|1507,3,502,155,52,903,301",
@@ -71,11 +83,13 @@ void TestSummaryReport::studentSummaries_data()
 void TestSummaryReport::studentSummaries()
 {
     QFETCH(qint64, timeFrame);
+    QFETCH(QString, locale);
     QFETCH(QStringList, expected);
     ReportFixture f;
     School school(f);
-    const auto result = SummaryReport::getSummaryReportForTimeFrame(
-        SummaryTimeFrame(timeFrame), school.selected(), School::firstDay(), School::lastDay(), f.queue);
+    const auto result = SummaryReport::getSummaryReportForTimeFrame(SummaryTimeFrame(timeFrame), school.selected(),
+                                                                    School::firstDay(), School::lastDay(), f.queue,
+                                                                    QLocale(locale));
     QVERIFY(!result.failed());
     QStringList got;
     for (const SummaryReport& r : result)
@@ -90,7 +104,7 @@ void TestSummaryReport::rowsAreOrderedByClassAndName()
     ReportFixture f;
     School school(f);
     const auto result = SummaryReport::getWeeklySummaryReportForRosters(
-        school.selected(), School::firstDay(), School::lastDay(), f.queue);
+        school.selected(), School::firstDay(), School::lastDay(), f.queue, QLocale("de_DE"));
     QCOMPARE(result.size(), 8);
     for (qsizetype i = 1; i < result.size(); ++i) {
         const SummaryReport& a = result.at(i - 1);
@@ -168,28 +182,47 @@ void TestSummaryReport::classSummaryCountsEachClassItsOwnWorkouts()
 void TestSummaryReport::weekAndMonthLabels_data()
 {
     QTest::addColumn<QString>("readTime");
+    QTest::addColumn<QString>("locale");
     QTest::addColumn<QString>("week");
     QTest::addColumn<QString>("month");
-    QTest::newRow("Sunday 8 March") << "2015-03-08 12:00:00" << "2015-03-01" << "2015-03-01";
-    QTest::newRow("Monday 9 March") << "2015-03-09 12:00:00" << "2015-03-08" << "2015-03-01";
-    QTest::newRow("Saturday 14 March late") << "2015-03-14 23:59:59" << "2015-03-08" << "2015-03-01";
-    QTest::newRow("Sunday 1 March") << "2015-03-01 00:00:00" << "2015-02-22" << "2015-03-01";
-    QTest::newRow("last day of February") << "2015-02-28 08:00:00" << "2015-02-22" << "2015-02-01";
-    QTest::newRow("new year") << "2015-01-01 08:00:00" << "2014-12-28" << "2015-01-01";
+    // A week starts on the locale's first day of the week and is labelled by that day.
+    QTest::newRow("Sunday 8 March, Sunday first") << "2015-03-08 12:00:00" << "en_US" << "2015-03-08" << "2015-03-01";
+    QTest::newRow("Sunday 8 March, Monday first") << "2015-03-08 12:00:00" << "de_DE" << "2015-03-02" << "2015-03-01";
+    QTest::newRow("Monday 9 March, Sunday first") << "2015-03-09 12:00:00" << "en_US" << "2015-03-08" << "2015-03-01";
+    QTest::newRow("Monday 9 March, Monday first") << "2015-03-09 00:00:00" << "de_DE" << "2015-03-09" << "2015-03-01";
+    QTest::newRow("Saturday 14 March late, Sunday first")
+        << "2015-03-14 23:59:59" << "en_US" << "2015-03-08" << "2015-03-01";
+    QTest::newRow("Saturday 14 March late, Monday first")
+        << "2015-03-14 23:59:59" << "de_DE" << "2015-03-09" << "2015-03-01";
+    QTest::newRow("Sunday 1 March, Sunday first") << "2015-03-01 00:00:00" << "en_US" << "2015-03-01" << "2015-03-01";
+    QTest::newRow("Sunday 1 March, Monday first") << "2015-03-01 00:00:00" << "de_DE" << "2015-02-23" << "2015-03-01";
+    QTest::newRow("last day of February") << "2015-02-28 08:00:00" << "en_US" << "2015-02-22" << "2015-02-01";
+    QTest::newRow("new year, Sunday first") << "2015-01-01 08:00:00" << "en_US" << "2014-12-28" << "2015-01-01";
+    QTest::newRow("new year, Monday first") << "2015-01-01 08:00:00" << "de_DE" << "2014-12-29" << "2015-01-01";
+    QTest::newRow("Sunday 3 January, Sunday first") << "2027-01-03 09:00:00" << "en_US" << "2027-01-03" << "2027-01-01";
+    QTest::newRow("Sunday 3 January, Monday first") << "2027-01-03 09:00:00" << "de_DE" << "2026-12-28" << "2027-01-01";
+    QTest::newRow("leap day on a Monday, Sunday first")
+        << "2016-02-29 09:00:00" << "en_US" << "2016-02-28" << "2016-02-01";
+    QTest::newRow("leap day on a Monday, Monday first")
+        << "2016-02-29 09:00:00" << "de_DE" << "2016-02-29" << "2016-02-01";
+    QTest::newRow("leap day on a Sunday labels its week") << "2004-02-29 09:00:00" << "en_US" << "2004-02-29"
+                                                          << "2004-02-01";
+    QTest::newRow("Sunday, Saturday first") << "2015-03-08 12:00:00" << "ar_EG" << "2015-03-07" << "2015-03-01";
 }
 
 void TestSummaryReport::weekAndMonthLabels()
 {
     QFETCH(QString, readTime);
+    QFETCH(QString, locale);
     QFETCH(QString, week);
     QFETCH(QString, month);
     ReportFixture f;
     const QUuid grade = f.grade(f.instructor("I"), "G");
     const QUuid roster = f.roster(f.peClass(grade, "C"), f.student("S", "T", "1"), f.pedometer(1));
     f.workout(roster, readTime, 10, 1, 1);
-    const QDate first(2014, 12, 1), last(2015, 3, 31);
-    const auto weekly = SummaryReport::getWeeklySummaryReportForRosters({roster}, first, last, f.queue);
-    const auto monthly = SummaryReport::getMonthlySummaryReportForRosters({roster}, first, last, f.queue);
+    const QDate day = QDate::fromString(readTime.left(10), Qt::ISODate);
+    const auto weekly = SummaryReport::getWeeklySummaryReportForRosters({roster}, day, day, f.queue, QLocale(locale));
+    const auto monthly = SummaryReport::getMonthlySummaryReportForRosters({roster}, day, day, f.queue);
     QCOMPARE(weekly.size(), 1);
     QCOMPARE(monthly.size(), 1);
     QCOMPARE(weekly.at(0).weekOf(), week);

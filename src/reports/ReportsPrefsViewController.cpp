@@ -4,6 +4,7 @@
 #include "LogoWell.h"
 #include "PhysActReport.h"
 #include "PhysicalActivityReportViewController.h"
+#include "RegularFile.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 #include "VarnixLogger.h"
@@ -18,6 +19,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -181,16 +183,52 @@ void ReportsPrefsViewController::setSchoolLogoImage(const QImage& image)
                   QStringLiteral("-[ReportsPrefsViewController observeValueForKeyPath:ofObject:change:context:]"));
 }
 
+QImage ReportsPrefsViewController::readLogoFile(const QString& path, QString* reason)
+{
+    const RegularFile::Read file = RegularFile::read(path, maximumLogoFileBytes);
+    if (!file.ok()) {
+        *reason = file.reason;
+        return QImage();
+    }
+    QBuffer buffer;
+    buffer.setData(file.content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > maximumLogoPixels) {
+            *reason = QStringLiteral("its picture is too large (%1 × %2 pixels)")
+                          .arg(QLocale(QLocale::English).toString(size.width()),
+                               QLocale(QLocale::English).toString(size.height()));
+            return QImage();
+        }
+        if (std::max(size.width(), size.height()) > maximumLogoSide) {
+            // Decoded straight to the stored size: a scan decoded whole would pass the reader's
+            // allocation limit. A format that cannot decode smaller is decoded whole, and may.
+            reader.setScaledSize(size.scaled(maximumLogoSide, maximumLogoSide, Qt::KeepAspectRatio));
+            if (!reader.supportsOption(QImageIOHandler::ScaledSize)) {
+                constexpr qint64 kMegabyte = 1024 * 1024;
+                const qint64 whole = qint64(size.width()) * size.height() * 4 / kMegabyte + 1;
+                reader.setAllocationLimit(int(std::max<qint64>(QImageReader::allocationLimit(), whole)));
+            }
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *reason = QStringLiteral("it is not an image Varnix can read (%1)").arg(reader.errorString());
+    return image;
+}
+
 bool ReportsPrefsViewController::takeLogoFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString reason;
+    const QImage image = readLogoFile(path, &reason);
     if (image.isNull()) {
         Alert alert;
         alert.messageText = Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_TITLE"));
         alert.informativeText =
-            Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_MESSAGE")).arg(QFileInfo(path).fileName());
+            Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_MESSAGE")).arg(QFileInfo(path).fileName(), reason);
         AlertPresenter::shared().runModal(alert);
         return false;
     }

@@ -32,11 +32,18 @@ public:
     static QImage defaultLogo();
     // The longest side a stored logo may have, in pixels.
     static constexpr int maximumLogoSide = 600;
+    // The largest logo file taken, and the most pixels its picture may have.
+    static constexpr qint64 maximumLogoFileBytes = 20 * 1024 * 1024;
+    static constexpr qint64 maximumLogoPixels = qint64(16384) * 16384;
+    // The picture of an image file, decoded at most maximumLogoSide on its longer side; a null
+    // image, with the reason, for a file that is not a regular file, is too large or does not
+    // decode.
+    static QImage readLogoFile(const QString& path, QString* reason);
 
     QImage schoolLogoImage() const { return m_schoolLogoImage; }
     // Stores the logo (the default one for a null image) and shows it in the well.
     void setSchoolLogoImage(const QImage& image);
-    // Takes the image file as the logo; a file that is not an image says so and changes nothing.
+    // Takes the image file as the logo; a file that cannot be used says why and changes nothing.
     bool takeLogoFile(const QString& path);
 
     QLineEdit* reportsTitleTextField() const { return m_title; }

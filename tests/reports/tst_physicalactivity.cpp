@@ -32,6 +32,7 @@ private slots:
     void zeroDayStudent();
     void compareOffHidesAverages();
     void logoOnAndOff();
+    void logoEmbeddedOncePerFile();
     void cancelledPrintStillLogs();
     void explanationsKeepTheirBlanks();
 
@@ -227,6 +228,35 @@ void TestPhysicalActivity::logoOnAndOff()
         const QStringList images = run("pdfimages", {"-list", pdfPath()}).split('\n').filter(QRegularExpression("^\\s+\\d"));
         QCOMPARE(images.size(), add ? 2 : 0);
     }
+}
+
+void TestPhysicalActivity::logoEmbeddedOncePerFile()
+{
+    QImage logo(600, 400, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 90, 160, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(logo.save(&buffer, "PNG"));
+    m_env->defaults.setValue("activityReportLogo", png);
+    m_env->defaults.setValue("activityReportAddLogo", true);
+    QList<PhysActReport> records;
+    for (int i = 0; i < 5; ++i)
+        records << record("Student", QString::number(i), 1000 + i, 2);
+    QVERIFY(PhysicalActivityReportPrinter::printRecords(records, QDate(2015, 3, 2), QDate(2015, 3, 8)));
+
+    // pdfimages lists every use of an image on a page, with the number of the object it draws.
+    QMap<int, QSet<QString>> objectsOfPage;
+    for (const QString& line : run("pdfimages", {"-list", pdfPath()}).split('\n')) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() > 10 && fields.at(0).toInt() > 0 && fields.at(2) == "image")
+            objectsOfPage[fields.at(0).toInt()] << fields.at(10);
+    }
+    QCOMPARE(objectsOfPage.size(), 5);
+    QSet<QString> objects;
+    for (const QSet<QString>& pageObjects : std::as_const(objectsOfPage))
+        objects.unite(pageObjects);
+    QCOMPARE(objects.size(), 1);
 }
 
 void TestPhysicalActivity::cancelledPrintStillLogs()

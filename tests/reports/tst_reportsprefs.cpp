@@ -4,14 +4,18 @@
 #include "Strings.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QCheckBox>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The Reports pane of the preferences: what it stores, when, and its sample page.
 class TestReportsPrefs : public QObject {
@@ -149,34 +153,87 @@ void TestReportsPrefs::showsWhatIsStoredWhenItAppears()
     QCOMPARE(m_env->defaults.stringValue("activityReportTitle"), QStringLiteral("Stored Title"));
 }
 
+namespace {
+
+bool writeImage(const QString& path, QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    return QImageWriter(path, format).write(image);
+}
+
+// A small JPEG whose frame header claims `size`: the reader learns the size without decoding.
+bool writeJpegClaiming(const QString& path, QSize size)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    if (!image.save(&buffer, "JPG"))
+        return false;
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (frame < 0)
+        return false;
+    // Marker, length, precision, then height and width.
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xff);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xff);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
+
+} // namespace
+
 void TestReportsPrefs::logoFiles_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("stored");
-    QTest::newRow("small kept") << QSize(300, 100) << QSize(300, 100);
-    QTest::newRow("wide scaled to 600") << QSize(1200, 300) << QSize(600, 150);
-    QTest::newRow("tall scaled to 600") << QSize(400, 1600) << QSize(150, 600);
-    QTest::newRow("not an image") << QSize() << QSize();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("small kept") << "png" << QSize(300, 100) << QSize(300, 100) << QString();
+    QTest::newRow("wide scaled to 600") << "png" << QSize(1200, 300) << QSize(600, 150) << QString();
+    QTest::newRow("tall scaled to 600") << "png" << QSize(400, 1600) << QSize(150, 600) << QString();
+    // Decoded whole, either would pass the image reader's allocation limit.
+    QTest::newRow("scanned PNG of 9000 x 7500") << "png" << QSize(9000, 7500) << QSize(600, 500) << QString();
+    QTest::newRow("scanned JPEG of 9000 x 7500") << "jpg" << QSize(9000, 7500) << QSize(600, 500) << QString();
+    QTest::newRow("not an image") << "text" << QSize() << QSize()
+                                  << "it is not an image Varnix can read (Unsupported image format)";
+    QTest::newRow("picture of 30,000 x 30,000") << "claiming" << QSize(30000, 30000) << QSize()
+                                                << QString::fromUtf8("its picture is too large (30,000 × 30,000 pixels)");
+    QTest::newRow("file over 20 MB") << "large" << QSize() << QSize() << "it is larger than 20 MB";
+    // Without the non-blocking open the program would wait for a writer for good.
+    QTest::newRow("pipe") << "fifo" << QSize() << QSize() << "it is not a regular file";
+    QTest::newRow("folder") << "folder" << QSize() << QSize() << "it is not a regular file";
 }
 
 void TestReportsPrefs::logoFiles()
 {
+    QFETCH(QString, kind);
     QFETCH(QSize, size);
     QFETCH(QSize, stored);
+    QFETCH(QString, reason);
     ReportsPrefsViewController pane;
     const QByteArray before = m_env->defaults.dataValue("activityReportLogo");
-    const QString path = QDir(m_env->root()).filePath("logo.png");
-    if (size.isValid()) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QVERIFY(image.save(path, "PNG"));
+    const QString path = QDir(m_env->root()).filePath("logo." + (kind == "jpg" ? kind : QStringLiteral("png")));
+    if (kind == "png" || kind == "jpg") {
+        QVERIFY(writeImage(path, size, kind == "png" ? "PNG" : "JPG"));
+    } else if (kind == "claiming") {
+        QVERIFY(writeJpegClaiming(path, size));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is text");
+        if (kind == "large")
+            QVERIFY(file.resize(ReportsPrefsViewController::maximumLogoFileBytes + 1));
     }
     const bool taken = pane.takeLogoFile(path);
-    QCOMPARE(taken, size.isValid());
+    QCOMPARE(taken, reason.isEmpty());
     if (taken) {
         QCOMPARE(QImage::fromData(m_env->defaults.dataValue("activityReportLogo")).size(), stored);
         QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(), stored);
@@ -184,7 +241,9 @@ void TestReportsPrefs::logoFiles()
     } else {
         QCOMPARE(m_env->defaults.dataValue("activityReportLogo"), before);
         QCOMPARE(m_env->alerts.shown.size(), 1);
-        QVERIFY(m_env->alerts.shown.first().alert.informativeText.contains("logo.png"));
+        const QString text = m_env->alerts.shown.first().alert.informativeText;
+        QCOMPARE(text, QStringLiteral("%1 could not be used as the logo: %2. The logo was not changed.")
+                           .arg(QFileInfo(path).fileName(), reason));
     }
     // Back to the program's own logo.
     pane.resetReportLogoImageToDefault();

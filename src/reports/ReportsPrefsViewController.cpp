@@ -1,6 +1,7 @@
 #include "ReportsPrefsViewController.h"
 
 #include "AlertPresenter.h"
+#include "BoundedTextEdit.h"
 #include "LogoWell.h"
 #include "PhysActReport.h"
 #include "PhysicalActivityReportViewController.h"
@@ -68,9 +69,11 @@ ReportsPrefsViewController::ReportsPrefsViewController(QWidget* parent) : QWidge
     m_title->setText(defaults.stringValue(kTitleKey));
     connect(m_title, &QLineEdit::editingFinished, this, &ReportsPrefsViewController::storeReportTitle);
 
-    m_intro = new QPlainTextEdit(this);
+    m_intro = new BoundedTextEdit(maximumIntroductionLength, this);
     m_intro->setTabChangesFocus(true);
     m_intro->installEventFilter(this);
+    connect(m_intro, &BoundedTextEdit::textCut, this,
+            [this] { tellTextCut(QStringLiteral("PREF_REPORTS_INTRO_CUT_MESSAGE"), maximumIntroductionLength); });
 
     m_well = new LogoWell(this);
     connect(m_well, &LogoWell::fileDropped, this, &ReportsPrefsViewController::takeLogoFile);
@@ -143,13 +146,13 @@ ReportsPrefsViewController::~ReportsPrefsViewController()
 QString ReportsPrefsViewController::physicalActivityReportTitle()
 {
     const QVariant value = UserDefaults::shared().value(kTitleKey);
-    return value.isValid() ? value.toString() : QString();
+    return value.isValid() ? BoundedTextEdit::cut(value.toString(), maximumTitleLength) : QString();
 }
 
 QString ReportsPrefsViewController::physicalActivityReportDesc()
 {
     const QVariant value = UserDefaults::shared().value(kIntroKey);
-    return value.isValid() ? value.toString() : QString();
+    return value.isValid() ? BoundedTextEdit::cut(value.toString(), maximumIntroductionLength) : QString();
 }
 
 QImage ReportsPrefsViewController::physicalActivityReportLogo()
@@ -275,8 +278,14 @@ void ReportsPrefsViewController::showIntroduction()
 
 void ReportsPrefsViewController::storeReportTitle()
 {
+    const bool tooLong = m_title->text().size() > maximumTitleLength;
+    if (tooLong)
+        m_title->setText(BoundedTextEdit::cut(m_title->text(), maximumTitleLength));
     UserDefaults::shared().setValue(kTitleKey, m_title->text());
     m_title->setModified(false);
+    // Told once the text is stored: the alert moves the focus, which stores again.
+    if (tooLong)
+        tellTextCut(QStringLiteral("PREF_REPORTS_TITLE_CUT_MESSAGE"), maximumTitleLength);
 }
 
 void ReportsPrefsViewController::resetReportTitleToDefault()
@@ -287,8 +296,23 @@ void ReportsPrefsViewController::resetReportTitleToDefault()
 
 void ReportsPrefsViewController::updateReportIntro()
 {
+    const bool tooLong = m_intro->toPlainText().size() > maximumIntroductionLength;
+    if (tooLong)
+        m_intro->setPlainText(BoundedTextEdit::cut(m_intro->toPlainText(), maximumIntroductionLength));
     UserDefaults::shared().setValue(kIntroKey, m_intro->toPlainText());
     logPreference(QStringLiteral("Update Report Intro"), QStringLiteral("-[ReportsPrefsViewController updateReportIntro:]"));
+    if (tooLong)
+        tellTextCut(QStringLiteral("PREF_REPORTS_INTRO_CUT_MESSAGE"), maximumIntroductionLength);
+}
+
+void ReportsPrefsViewController::tellTextCut(const QString& messageKey, qsizetype maximumLength)
+{
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = Strings::localized(QStringLiteral("PREF_REPORTS_TEXT_CUT_TITLE"));
+    alert.informativeText =
+        Strings::localized(messageKey).arg(QLocale(QLocale::English).toString(qint64(maximumLength)));
+    AlertPresenter::shared().runModal(alert);
 }
 
 void ReportsPrefsViewController::storeIntroductionIfChanged()
@@ -334,8 +358,8 @@ void ReportsPrefsViewController::displaySampleReport(QWidget* sender)
     m_sample = new PhysicalActivityReportViewController(m_dataPopoverView);
     m_dataPopoverView->layout()->addWidget(m_sample);
     m_sample->setReportImage(UserDefaults::shared().boolValue(kAddLogoKey) ? m_schoolLogoImage : QImage());
-    m_sample->setReportTitle(m_title->text());
-    m_sample->setReportDescription(m_intro->toPlainText());
+    m_sample->setReportTitle(BoundedTextEdit::cut(m_title->text(), maximumTitleLength));
+    m_sample->setReportDescription(BoundedTextEdit::cut(m_intro->toPlainText(), maximumIntroductionLength));
     m_sample->setDatesGathered(QStringLiteral("%1 to %2").arg(QStringLiteral("8/13/1982"), QStringLiteral("8/14/1982")));
     const PhysActReport report = PhysActReport::ReportWithDemoData();
     m_sample->setReport(report);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundedTextEdit.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -11,7 +13,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 // The Reports pane of the preferences: the physical-activity report's title, introduction and
 // school logo, whether the logo is printed and whether pages compare with the class averages,
@@ -23,7 +24,11 @@ public:
     explicit ReportsPrefsViewController(QWidget* parent = nullptr);
     ~ReportsPrefsViewController() override;
 
-    // The stored title and introduction; null when none is stored.
+    // The most characters a stored title and introduction keep.
+    static constexpr qsizetype maximumTitleLength = 500;
+    static constexpr qsizetype maximumIntroductionLength = 5000;
+
+    // The stored title and introduction, at most the lengths above; null when none is stored.
     static QString physicalActivityReportTitle();
     static QString physicalActivityReportDesc();
     // The stored logo; null when none is stored or it does not decode.
@@ -73,10 +78,11 @@ protected:
 
 private:
     void showIntroduction();
+    void tellTextCut(const QString& messageKey, qsizetype maximumLength);
     void storeIntroductionIfChanged();
 
     QLineEdit* m_title = nullptr;
-    QPlainTextEdit* m_intro = nullptr;
+    BoundedTextEdit* m_intro = nullptr;
     LogoWell* m_well = nullptr;
     QLabel* m_logoDescription = nullptr;
     QCheckBox* m_useLogo = nullptr;

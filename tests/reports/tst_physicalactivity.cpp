@@ -35,6 +35,7 @@ private slots:
     void logoEmbeddedOncePerFile();
     void cancelledPrintStillLogs();
     void explanationsKeepTheirBlanks();
+    void longWordsWrapOnThePage();
 
 private:
     static QString run(const QString& tool, const QStringList& arguments);
@@ -283,6 +284,26 @@ void TestPhysicalActivity::explanationsKeepTheirBlanks()
     QVERIFY(text.contains("MVPA: An acronym for Moderate to Vigorous Physical Activity that is defined by various "
                           "educational agencies as a brisk walk at 3 to 4.5 miles per hour.  Students receive more "
                           "health benefits from MVPA."));
+}
+
+void TestPhysicalActivity::longWordsWrapOnThePage()
+{
+    const QString title(150, QChar('T'));
+    const QString word(2000, QChar('x'));
+    m_env->defaults.setValue("activityReportTitle", title);
+    m_env->defaults.setValue("activityReportIntro", "Before " + word + " after.");
+    QVERIFY(PhysicalActivityReportPrinter::printRecords({record("Ann", "Alpha", 1200, 2)}, QDate(2015, 3, 2),
+                                                        QDate(2015, 3, 8)));
+    const QStringList lines = run("pdftotext", {"-layout", pdfPath(), "-"}).split('\n');
+    QString joined;
+    for (const QString& line : lines) {
+        // Broken where each line ends, not drawn past the page's edge.
+        QVERIFY2(line.trimmed().size() < 150, qPrintable(line.left(200)));
+        joined += line;
+    }
+    joined.remove(QRegularExpression("\\s"));
+    QVERIFY(joined.startsWith(title));
+    QVERIFY(joined.contains("Before" + word + "after."));
 }
 
 QTEST_MAIN(TestPhysicalActivity)

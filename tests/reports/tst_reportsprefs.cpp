@@ -6,6 +6,7 @@
 
 #include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -33,6 +34,9 @@ private slots:
     void logoFiles_data();
     void logoFiles();
     void droppedImageFileIsStored();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
+    void pastedTextStopsAtTheBound();
     void sampleToggles();
     void sampleStaysOnTheScreen();
 
@@ -274,6 +278,90 @@ void TestReportsPrefs::droppedImageFileIsStored()
     QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(),
              ReportsPrefsViewController::defaultLogo().size());
     QCOMPARE(events("Update School Logo"), 3);
+}
+
+void TestReportsPrefs::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("title of 500") << "title" << 500 << 500;
+    QTest::newRow("title of 501") << "title" << 501 << 500;
+    QTest::newRow("title of 30,000") << "title" << 30000 << 500;
+    QTest::newRow("introduction of 5,000") << "intro" << 5000 << 5000;
+    QTest::newRow("introduction of 5,001") << "intro" << 5001 << 5000;
+    QTest::newRow("introduction of 100,000") << "intro" << 100000 << 5000;
+}
+
+void TestReportsPrefs::longTextsAreCut()
+{
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    const QString typed(length, QChar('w'));
+    const bool title = field == "title";
+    const QString key = title ? "activityReportTitle" : "activityReportIntro";
+    ReportsPrefsViewController pane;
+    pane.show();
+    if (title) {
+        pane.reportsTitleTextField()->setText(typed);
+        emit pane.reportsTitleTextField()->editingFinished();
+        QCOMPARE(pane.reportsTitleTextField()->text(), typed.left(kept));
+    } else {
+        pane.reportsIntroTextView()->setPlainText(typed);
+        pane.updateReportIntro();
+        QCOMPARE(pane.reportsIntroTextView()->toPlainText(), typed.left(kept));
+    }
+    QCOMPARE(m_env->defaults.stringValue(key), typed.left(kept));
+    if (kept == length) {
+        QVERIFY(m_env->alerts.shown.isEmpty());
+    } else {
+        QCOMPARE(m_env->alerts.shown.size(), 1);
+        QCOMPARE(m_env->alerts.shown.first().alert.informativeText,
+                 title ? QStringLiteral("A report title keeps at most 500 characters; the characters after them were "
+                                        "left out.")
+                       : QStringLiteral("An introduction keeps at most 5,000 characters; the characters after them "
+                                        "were left out."));
+    }
+
+    // A longer text stored before is read, printed and shown cut to the bound, without a word.
+    m_env->alerts.shown.clear();
+    m_env->defaults.setValue(key, typed + typed);
+    const QString read = title ? ReportsPrefsViewController::physicalActivityReportTitle()
+                               : ReportsPrefsViewController::physicalActivityReportDesc();
+    QCOMPARE(read, typed.left(kept));
+    pane.hide();
+    pane.show();
+    QCOMPARE(title ? pane.reportsTitleTextField()->text() : pane.reportsIntroTextView()->toPlainText(),
+             typed.left(kept));
+    QVERIFY(m_env->alerts.shown.isEmpty());
+}
+
+void TestReportsPrefs::pastedTextStopsAtTheBound()
+{
+    ReportsPrefsViewController pane;
+    pane.show();
+    QPlainTextEdit* editor = pane.reportsIntroTextView();
+    editor->setPlainText("Our school walks. ");
+    editor->moveCursor(QTextCursor::End);
+    // One word of a million characters: laid out whole, the editor would be held for minutes.
+    auto* pasted = new QMimeData;   // the clipboard's from now on
+    pasted->setText(QString(1000000, QChar('x')));
+    QApplication::clipboard()->setMimeData(pasted);
+    editor->paste();
+    QCOMPARE(editor->toPlainText(), "Our school walks. " + QString(5000 - 18, QChar('x')));
+    QCOMPARE(m_env->alerts.shown.size(), 1);
+    QVERIFY(m_env->alerts.shown.first().alert.informativeText.startsWith("An introduction keeps at most 5,000"));
+
+    // A paste that fits is taken whole and says nothing.
+    m_env->alerts.shown.clear();
+    editor->selectAll();
+    auto* fits = new QMimeData;
+    fits->setText("Every step counts.");
+    QApplication::clipboard()->setMimeData(fits);
+    editor->paste();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Every step counts."));
+    QVERIFY(m_env->alerts.shown.isEmpty());
 }
 
 void TestReportsPrefs::sampleToggles()

@@ -1,4 +1,5 @@
 #include "DataModel.h"
+#include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 #include "DisplayValueTransformers.h"
 #include "Pedometer.h"
@@ -17,6 +18,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <limits>
+
 // The printed physical-activity report: one page per student, in query order, with the class
 // averages, written through the print service's PDF path and read back with poppler.
 class TestPhysicalActivity : public QObject {
@@ -29,6 +32,7 @@ private slots:
     void nothingToPrint();
     void classAverages_data();
     void classAverages();
+    void storedValuesNearTheLimit();
     void zeroDayStudent();
     void compareOffHidesAverages();
     void logoOnAndOff();
@@ -170,6 +174,14 @@ void TestPhysicalActivity::classAverages_data()
     QTest::newRow("half away from zero") << QList<qint64>{5} << QList<qint64>{2} << qint64(3);
     QTest::newRow("over all students") << QList<qint64>{7, 2} << QList<qint64>{1, 2} << qint64(3);
     QTest::newRow("no days at all") << QList<qint64>{5, 3} << QList<qint64>{0, 0} << qint64(0);
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    // The sum stops at the limit, and the average is taken of what it reached (in double
+    // precision).
+    QTest::newRow("steps past 64 bits") << QList<qint64>{kMost - 5, kMost - 5, 7} << QList<qint64>{1, 1, 1}
+                                        << qint64(3074457345618258432);
+    QTest::newRow("steps below 64 bits") << QList<qint64>{-kMost, -kMost} << QList<qint64>{1, 1}
+                                         << qint64(-4611686018427387904);
+    QTest::newRow("days past 64 bits") << QList<qint64>{kMost, 0} << QList<qint64>{kMost, 1} << qint64(1);
 }
 
 void TestPhysicalActivity::classAverages()
@@ -181,6 +193,47 @@ void TestPhysicalActivity::classAverages()
     for (int i = 0; i < steps.size(); ++i)
         records << record("A", QString::number(i), steps.at(i), days.at(i));
     QCOMPARE(PhysicalActivityReportPrinter::classAverages(records).steps, average);
+}
+
+void TestPhysicalActivity::storedValuesNearTheLimit()
+{
+    const QString path = QDir(m_env->documents()).filePath("Varnix.db");
+    QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path));
+    DataModel model;
+    QCOMPARE(model.openModelDatabaseFile(path), qint64(1));
+    const PeClassPtr peClass = model.newClassInGrade(
+        model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"), "Blue Class", "");
+    QList<RosterPtr> rosters;
+    for (const char* last : {"Alpha", "Beta", "Gamma"}) {
+        rosters << model.addStudentToClass(peClass, model.newStudentNamed("Ann", last, last, 1));
+        QVERIFY(model.newWorkoutForRoster(rosters.last(), 5, readingAt("2015-03-02 10:00:00", 1000), 0));
+    }
+    // A file written elsewhere may hold any 64-bit number; one day each.
+    constexpr qint64 kNear = std::numeric_limits<qint64>::max() - 1000;
+    bool stored = false;
+    DataModel::currentDBQueue()->inDatabase([&](DatabaseConnection& db) {
+        stored = db.executeUpdate("UPDATE Workout SET Steps = ?, ActiveTime = ?, MVPA = ?", {kNear, kNear, kNear});
+    });
+    QVERIFY(stored);
+    const QDate first(2015, 3, 2), last(2015, 3, 8);
+    const auto records = DataModel::getPhysActReportForRosters(rosters, first, last);
+    QVERIFY(!records.failed());
+    QCOMPARE(records.records().size(), 3);
+    const PhysicalActivityReportPrinter::ClassAverages averages =
+        PhysicalActivityReportPrinter::classAverages(records.records());
+    // Every sum stops at the 64-bit limit; the averages are a third of it (in double precision,
+    // as every average is taken).
+    constexpr qint64 kThird = 3074457345618258432;
+    QCOMPARE(averages.steps, kThird);
+    QCOMPARE(averages.activityTime, kThird);
+    QCOMPARE(averages.mvpa, kThird);
+    QVERIFY(PhysicalActivityReportPrinter::createPhysicalActivityPDF(rosters, first, last));
+    model.closeDatabase();
+    const QStringList pages = pagesText(pdfPath());
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(pages.at(0).contains("Class Average Steps 9,223,372,036,854,774,807 9,223,372,036,854,775,807 "
+                                  "3,074,457,345,618,258,432"),
+             qPrintable(pages.at(0)));
 }
 
 void TestPhysicalActivity::zeroDayStudent()

@@ -251,8 +251,8 @@ void ReportsPrefsViewController::chooseLogoFile()
 
 void ReportsPrefsViewController::viewWillAppear()
 {
-    // The pane may have been made long before it is shown (before start-up wrote its
-    // defaults): every control shows what is stored now.
+    // The pane is kept from its first showing on, and the stored values may have changed since:
+    // every control shows what is stored now.
     const QString title = physicalActivityReportTitle();
     m_title->setText(title.isEmpty() ? Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")) : title);
     m_title->setModified(false);

@@ -3,6 +3,7 @@
 #include "GuardedTabBar.h"
 #include "MainSplitViewDelegate.h"
 #include "RecordingParts.h"
+#include "StandardDefaults.h"
 #include "TabGuard.h"
 #include "TestEnvironment.h"
 
@@ -49,6 +50,7 @@ private slots:
     void printItemFollowsTheReportsTab();
     void fileMenuReachesTheDatabase();
     void dividerStaysWithinItsLimits();
+    void logoAtTheTop();
 };
 
 void TestMainWindow::everyWayOfSwitchingAsksTheGuard_data()
@@ -96,6 +98,33 @@ void TestMainWindow::everyWayOfSwitchingAsksTheGuard()
     QCOMPARE(bar->currentIndex(), refuse ? 0 : 1);
     QCOMPARE(bar->committedIndex(), refuse ? 0 : 1);
     QCOMPARE(selected.size(), refuse ? 0 : 1);
+}
+
+void TestMainWindow::logoAtTheTop()
+{
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    ApplicationShell shell;
+    shell.launch({});
+    MainWindow& window = shell.window();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QLabel* logo = window.logoImageView();
+    QVERIFY(logo && logo->isVisible());
+    const QPixmap shown = logo->pixmap();
+    QVERIFY(!shown.isNull());
+    // The program's own logo, in its proportions, about 48 pixels high.
+    const QImage program(StandardDefaults::logoResource());
+    const QSizeF size = shown.deviceIndependentSize();
+    QCOMPARE(qRound(size.height()), 48);
+    QCOMPARE(qRound(size.width()), qRound(48.0 * program.width() / program.height()));
+    // At the window's top, beside the tabs, on a clear background.
+    const QRect placed(logo->mapTo(&window, QPoint(0, 0)), logo->size());
+    const QRect tabs(window.tabBar()->mapTo(&window, QPoint(0, 0)), window.tabBar()->size());
+    QVERIFY(placed.top() <= tabs.top());
+    QVERIFY(placed.left() >= tabs.left() + window.tabBar()->tabRect(window.tabCount() - 1).right());
+    QVERIFY(placed.bottom() < window.pages()->mapTo(&window, QPoint(0, 0)).y() + 1);
+    QVERIFY(logo->autoFillBackground());
+    QCOMPARE(logo->palette().color(QPalette::Window).alpha(), 0);
 }
 
 void TestMainWindow::launchedWindowShowsTitleTreeAndTabs()

@@ -12,7 +12,6 @@ class BoundedTextEdit : public QPlainTextEdit {
 public:
     explicit BoundedTextEdit(qsizetype maximumLength, QWidget* parent = nullptr);
 
-    qsizetype maximumLength() const { return m_maximumLength; }
     // The text's first `maximumLength` characters, never half of a surrogate pair.
     static QString cut(const QString& text, qsizetype maximumLength);
 

@@ -45,6 +45,8 @@ private:
     static QString run(const QString& tool, const QStringList& arguments);
     static QStringList pagesText(const QString& pdf);
     static PhysActReport record(const QString& first, const QString& last, qint64 steps, qint64 days);
+    // A new file in Documents, opened by `model`, with Smith's "Blue Class" in "Grade 3".
+    PeClassPtr blueClass(DataModel& model) const;
     QString pdfPath() const { return QDir(m_env->root()).filePath("printed.pdf"); }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -105,14 +107,20 @@ PhysActReport TestPhysicalActivity::record(const QString& first, const QString& 
     return report;
 }
 
-void TestPhysicalActivity::onePagePerStudentInQueryOrder()
+PeClassPtr TestPhysicalActivity::blueClass(DataModel& model) const
 {
     const QString path = QDir(m_env->documents()).filePath("Varnix.db");
-    QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path));
+    if (!DatabaseCreator::createEmptyDatabaseWithFile(path) || model.openModelDatabaseFile(path) != 1)
+        return nullptr;
+    return model.newClassInGrade(model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"),
+                                 "Blue Class", "");
+}
+
+void TestPhysicalActivity::onePagePerStudentInQueryOrder()
+{
     DataModel model;
-    QCOMPARE(model.openModelDatabaseFile(path), qint64(1));
-    const PeClassPtr peClass = model.newClassInGrade(
-        model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"), "Blue Class", "");
+    const PeClassPtr peClass = blueClass(model);
+    QVERIFY(peClass);
     // Added out of name order: the query orders by last name.
     const RosterPtr cara = model.addStudentToClass(peClass, model.newStudentNamed("Cara", "Gamma", "S3", 1));
     const RosterPtr ann = model.addStudentToClass(peClass, model.newStudentNamed("Ann", "Alpha", "S1", 1));
@@ -197,12 +205,9 @@ void TestPhysicalActivity::classAverages()
 
 void TestPhysicalActivity::storedValuesNearTheLimit()
 {
-    const QString path = QDir(m_env->documents()).filePath("Varnix.db");
-    QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path));
     DataModel model;
-    QCOMPARE(model.openModelDatabaseFile(path), qint64(1));
-    const PeClassPtr peClass = model.newClassInGrade(
-        model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"), "Blue Class", "");
+    const PeClassPtr peClass = blueClass(model);
+    QVERIFY(peClass);
     QList<RosterPtr> rosters;
     for (const char* last : {"Alpha", "Beta", "Gamma"}) {
         rosters << model.addStudentToClass(peClass, model.newStudentNamed("Ann", last, last, 1));

@@ -198,8 +198,12 @@ void TestPhysicalActivity::classAverages()
     QFETCH(QList<qint64>, days);
     QFETCH(qint64, average);
     QList<PhysActReport> records;
-    for (int i = 0; i < steps.size(); ++i)
-        records << record("A", QString::number(i), steps.at(i), days.at(i));
+    for (int i = 0; i < steps.size(); ++i) {
+        PhysActReport report;
+        report.setSteps(steps.at(i));
+        report.setDays(days.at(i));
+        records << report;
+    }
     QCOMPARE(PhysicalActivityReportPrinter::classAverages(records).steps, average);
 }
 

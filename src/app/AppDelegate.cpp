@@ -149,8 +149,10 @@ void AppDelegate::applicationDidFinishLaunching()
     m_totalWorkoutsRecorded = 0;
     m_parts.upload->clearWorkoutsRecordedTextField();
     enablePrintMenu(false);
-    if (m_window)
+    if (m_window) {
+        m_window->clearLogoBackground();
         m_window->setTreeView(m_parts.tree->view());
+    }
 
     UserDefaults& defaults = UserDefaults::shared();
     if (!defaults.contains(DefaultsKey::sortOrder))

@@ -2,11 +2,14 @@
 
 #include "GuardedTabBar.h"
 #include "MainSplitViewDelegate.h"
+#include "StandardDefaults.h"
 #include "Strings.h"
 #include "TabGuard.h"
 
 #include <QAction>
 #include <QApplication>
+#include <QHBoxLayout>
+#include <QImage>
 #include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
@@ -38,7 +41,17 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     }
     m_betaLabel = new QLabel(right);
     m_betaLabel->hide();
-    rightLayout->addWidget(m_tabBar);
+    // The program's logo at the window's top, to the right of the tabs, where the bar has room.
+    m_logoImageView = new QLabel(right);
+    m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
+    m_logoImageView->setPixmap(logoPixmap(devicePixelRatioF()));
+    m_logoImageView->setContentsMargins(8, 4, 8, 4);
+    auto* top = new QHBoxLayout;
+    top->setContentsMargins(0, 0, 0, 0);
+    top->setSpacing(0);
+    top->addWidget(m_tabBar, 1, Qt::AlignBottom);
+    top->addWidget(m_logoImageView, 0, Qt::AlignRight | Qt::AlignVCenter);
+    rightLayout->addLayout(top);
     rightLayout->addWidget(m_pages, 1);
     rightLayout->addWidget(m_betaLabel);
     connect(m_tabBar, &GuardedTabBar::tabSelected, this, &MainWindow::onTabSelected);
@@ -62,6 +75,25 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     buildReportsMenu();
     buildHelpMenu();
     resize(1100, 720);
+}
+
+QPixmap MainWindow::logoPixmap(qreal devicePixelRatio)
+{
+    const QImage logo(StandardDefaults::logoResource());
+    if (logo.isNull())
+        return QPixmap();
+    QPixmap pixmap = QPixmap::fromImage(
+        logo.scaledToHeight(qRound(kLogoHeight * devicePixelRatio), Qt::SmoothTransformation));
+    pixmap.setDevicePixelRatio(devicePixelRatio);
+    return pixmap;
+}
+
+void MainWindow::clearLogoBackground()
+{
+    QPalette palette = m_logoImageView->palette();
+    palette.setColor(QPalette::Window, Qt::transparent);
+    m_logoImageView->setPalette(palette);
+    m_logoImageView->setAutoFillBackground(true);
 }
 
 QStringList MainWindow::tabTitles()

@@ -4,6 +4,7 @@
 
 #include <QList>
 #include <QMainWindow>
+#include <QPixmap>
 
 class GuardedTabBar;
 class QAction;
@@ -27,6 +28,11 @@ public:
     QStackedWidget* pages() const { return m_pages; }
     QSplitter* splitter() const { return m_splitter; }
     QLabel* betaLabel() const { return m_betaLabel; }
+    QLabel* logoImageView() const { return m_logoImageView; }
+    // The height of the logo at the window's top, in device-independent pixels.
+    static constexpr int kLogoHeight = 48;
+    // The program's logo at that height.
+    static QPixmap logoPixmap(qreal devicePixelRatio);
     int tabCount() const;
     int currentTab() const;
 
@@ -63,6 +69,7 @@ public:
     void setDatabaseMenuTitle(const QString& title) override;
     void setPrintMenuEnabled(bool enabled) override;
     void setBetaText(const QString& text) override;
+    void clearLogoBackground() override;
     QWidget* window() override { return this; }
 
 signals:
@@ -87,6 +94,7 @@ private:
     GuardedTabBar* m_tabBar = nullptr;
     QStackedWidget* m_pages = nullptr;
     QLabel* m_betaLabel = nullptr;
+    QLabel* m_logoImageView = nullptr;
     QAction* m_databaseItem = nullptr;
     QAction* m_openItem = nullptr;
     QAction* m_newItem = nullptr;

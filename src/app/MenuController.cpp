@@ -88,9 +88,9 @@ void MenuController::attach(MainWindow& window)
             &MenuController::updateMenuItems);
     connect(&m_appDelegate, &AppDelegate::databaseMenuTitleChanged, this, &MenuController::updateMenuItems);
     updateMenuItems();
-    // Made with the menu, as the platform made it with the main interface: this forces
-    // "clearPedometerAfterReading" to the allowed-clearing flag once per start.
-    preferencesController();
+    // The preferences window and its panes are made when the window first opens, after start-up
+    // has written the defaults: a Reports pane made before would store the logo itself. Start-up
+    // forces "clearPedometerAfterReading" to the allowed-clearing flag as the controller does.
 }
 
 bool MenuController::hasOpenDatabase()

@@ -74,12 +74,14 @@ std::unique_ptr<PhysicalActivityPrintJob> PhysicalActivityReportPrinter::makeJob
 PhysicalActivityReportPrinter::ClassAverages PhysicalActivityReportPrinter::classAverages(
     const QList<PhysActReport>& records)
 {
+    // Stored values are whatever the file holds: the sums stop at their limits, as the Total
+    // rows' do, and the averages are taken of what they reached.
     qint64 steps = 0, activity = 0, mvpa = 0, days = 0;
     for (const PhysActReport& record : records) {
-        steps += record.steps();
-        activity += record.actTime();
-        mvpa += record.mvpa();
-        days += record.days();
+        steps = ReportQuery::addSaturated(steps, record.steps());
+        activity = ReportQuery::addSaturated(activity, record.actTime());
+        mvpa = ReportQuery::addSaturated(mvpa, record.mvpa());
+        days = ReportQuery::addSaturated(days, record.days());
     }
     return {ReportQuery::average(steps, days), ReportQuery::average(activity, days), ReportQuery::average(mvpa, days)};
 }

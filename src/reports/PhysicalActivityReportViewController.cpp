@@ -6,6 +6,7 @@
 #include <QAbstractTextDocumentLayout>
 #include <QPainter>
 #include <QTextDocument>
+#include <QTextObjectInterface>
 #include <QUrl>
 
 namespace {
@@ -25,6 +26,31 @@ QString explanationHtml(const PhysicalActivityReportViewController::Explanation&
     return QStringLiteral("<p style=\"font-size:10px; margin-top:%3px; white-space:pre-wrap\"><b>%1</b>%2</p>")
         .arg(escaped(explanation.label), escaped(explanation.text), QString::number(spaceAbove));
 }
+
+// Draws the logo from the page's own image. The text layout would draw it through a pixmap made
+// afresh on every page, and a PDF would then hold the picture once per page; drawn from the one
+// image that every page of a print shares, the PDF holds it once.
+class LogoDrawing : public QObject, public QTextObjectInterface {
+    Q_OBJECT
+    Q_INTERFACES(QTextObjectInterface)
+
+public:
+    explicit LogoDrawing(const QImage& image) : m_image(image) {}
+
+    QSizeF intrinsicSize(QTextDocument*, int, const QTextFormat& format) override
+    {
+        const QTextImageFormat image = format.toImageFormat();
+        return QSizeF(image.width(), image.height());
+    }
+
+    void drawObject(QPainter* painter, const QRectF& rect, QTextDocument*, int, const QTextFormat&) override
+    {
+        painter->drawImage(rect, m_image);
+    }
+
+private:
+    QImage m_image;
+};
 
 QString number(qint64 value)
 {
@@ -181,10 +207,10 @@ QString PhysicalActivityReportViewController::pageHtml() const
 
 void PhysicalActivityReportViewController::paintPage(QPainter& painter, const QSizeF& size) const
 {
+    LogoDrawing logo(m_reportImage);
     QTextDocument document;
     document.setDocumentMargin(24);
-    if (!m_reportImage.isNull())
-        document.addResource(QTextDocument::ImageResource, QUrl(kLogoUrl), m_reportImage);
+    document.documentLayout()->registerHandler(QTextFormat::ImageObject, &logo);
     document.setHtml(pageHtml());
     document.setTextWidth(size.width());
     painter.save();
@@ -210,3 +236,5 @@ void PhysicalActivityReportViewController::paintEvent(QPaintEvent* event)
     painter.scale(scale, scale);
     paintPage(painter, kLetter);
 }
+
+#include "PhysicalActivityReportViewController.moc"

@@ -3,6 +3,7 @@
 #include "AlertPresenter.h"
 #include "FileManagement.h"
 #include "PdfJobWriter.h"
+#include "PrivateFolder.h"
 #include "PrintService.h"
 #include "ReportCells.h"
 #include "Scheduler.h"
@@ -14,6 +15,8 @@
 #include <QFileInfo>
 
 #include <cmath>
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 
@@ -146,16 +149,31 @@ QString ReportBuilder::fileNameForReport(ReportType type)
 QString ReportBuilder::prepareReportFile(ReportType type)
 {
     const QString name = fileNameForReport(type);
-    const QString folder = FileManagement::cachesDirectoryPath();
-    if (name.isEmpty() || !QDir().mkpath(folder))
+    if (name.isEmpty())
         return QString();
-    const QString path = QDir(folder).filePath(name);
-    if (!QFileInfo::exists(path)) {
-        QFile file(path);
-        if (file.open(QIODevice::WriteOnly))
-            file.close();
-    }
-    return path;
+    const QString path = QDir(FileManagement::cachesDirectoryPath()).filePath(name);
+    return prepareReportFile(path) ? path : QString();
+}
+
+bool ReportBuilder::clearReportPlace(const QString& path, QString* reason)
+{
+    const QFileInfo info(path);
+    const PrivateFolder::Prepared prepared = PrivateFolder::prepareEntry(info.path(), info.fileName());
+    if (!prepared.ok() && reason)
+        *reason = prepared.reason;
+    return prepared.ok();
+}
+
+bool ReportBuilder::prepareReportFile(const QString& path, QString* reason)
+{
+    if (!clearReportPlace(path, reason))
+        return false;
+    // The place holds a file, a folder or nothing now; the empty file is made only in its absence.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC,
+                          0600);
+    if (fd >= 0)
+        ::close(fd);
+    return true;
 }
 
 int ReportBuilder::getYear()
@@ -323,7 +341,7 @@ bool ReportBuilder::writeReport()
     drawOnto(m_pages);
     m_pages.setLandscape(m_pageLayout == PageLayout::Landscape);
     QString error;
-    if (!PdfJobWriter::write(m_pages, m_locationToSave, &error)) {
+    if (!clearReportPlace(m_locationToSave, &error) || !PdfJobWriter::write(m_pages, m_locationToSave, &error)) {
         VarnixLogger::common().localLog(QStringLiteral("Varnix: The report could not be written to %1: %2")
                                             .arg(m_locationToSave, error),
                                         QStringLiteral("-[ReportBuilder generateReport]"));

@@ -50,8 +50,16 @@ public:
     // "monthlySummaryReport.pdf", "classRosterReport.pdf"; "" for any other type.
     static QString fileNameForReport(ReportType type);
     // The report's file in the program's caches folder, the folder and an empty file made when
-    // missing; "" for a type without a file or when the folder cannot be made.
+    // missing; "" for a type without a file or when the folder cannot be used.
     static QString prepareReportFile(ReportType type);
+    // Readies the place of a report file: its folder made when missing, checked to be a real
+    // folder of the user and made private; a link, pipe, socket or device in the file's place
+    // removed without being followed (so the PDF is written in its place, never through it);
+    // an empty file made when nothing is there. False, with the reason, when the folder cannot
+    // be used.
+    static bool prepareReportFile(const QString& path, QString* reason = nullptr);
+    // The same without making the empty file: what the writing does just before it writes.
+    static bool clearReportPlace(const QString& path, QString* reason = nullptr);
     // The footer line of every page, naming the product and its maker with the year.
     static QString footerLine();
     // The current calendar year, taken on first use and kept for the run.

@@ -497,12 +497,9 @@ void ReportsController::printAction()
 
 void ReportsController::createTempReportFile(const QString& path)
 {
-    if (QFileInfo::exists(path))
-        return;
-    QDir().mkpath(FileManagement::cachesDirectoryPath());
-    QFile file(path);
-    if (file.open(QIODevice::WriteOnly))
-        file.close();
+    // A link in the file's place is removed, never followed; a folder that cannot be used is
+    // told by the writing that follows.
+    ReportBuilder::prepareReportFile(path);
 }
 
 QList<ReportPageColumns::PrintColumn> ReportsController::printColumns(ReportPage p) const

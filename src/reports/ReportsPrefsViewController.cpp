@@ -1,9 +1,11 @@
 #include "ReportsPrefsViewController.h"
 
 #include "AlertPresenter.h"
+#include "BoundedTextEdit.h"
 #include "LogoWell.h"
 #include "PhysActReport.h"
 #include "PhysicalActivityReportViewController.h"
+#include "RegularFile.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 #include "VarnixLogger.h"
@@ -18,6 +20,7 @@
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -66,9 +69,11 @@ ReportsPrefsViewController::ReportsPrefsViewController(QWidget* parent) : QWidge
     m_title->setText(defaults.stringValue(kTitleKey));
     connect(m_title, &QLineEdit::editingFinished, this, &ReportsPrefsViewController::storeReportTitle);
 
-    m_intro = new QPlainTextEdit(this);
+    m_intro = new BoundedTextEdit(maximumIntroductionLength, this);
     m_intro->setTabChangesFocus(true);
     m_intro->installEventFilter(this);
+    connect(m_intro, &BoundedTextEdit::textCut, this,
+            [this] { tellTextCut(QStringLiteral("PREF_REPORTS_INTRO_CUT_MESSAGE"), maximumIntroductionLength); });
 
     m_well = new LogoWell(this);
     connect(m_well, &LogoWell::fileDropped, this, &ReportsPrefsViewController::takeLogoFile);
@@ -141,13 +146,13 @@ ReportsPrefsViewController::~ReportsPrefsViewController()
 QString ReportsPrefsViewController::physicalActivityReportTitle()
 {
     const QVariant value = UserDefaults::shared().value(kTitleKey);
-    return value.isValid() ? value.toString() : QString();
+    return value.isValid() ? BoundedTextEdit::cut(value.toString(), maximumTitleLength) : QString();
 }
 
 QString ReportsPrefsViewController::physicalActivityReportDesc()
 {
     const QVariant value = UserDefaults::shared().value(kIntroKey);
-    return value.isValid() ? value.toString() : QString();
+    return value.isValid() ? BoundedTextEdit::cut(value.toString(), maximumIntroductionLength) : QString();
 }
 
 QImage ReportsPrefsViewController::physicalActivityReportLogo()
@@ -181,16 +186,52 @@ void ReportsPrefsViewController::setSchoolLogoImage(const QImage& image)
                   QStringLiteral("-[ReportsPrefsViewController observeValueForKeyPath:ofObject:change:context:]"));
 }
 
+QImage ReportsPrefsViewController::readLogoFile(const QString& path, QString* reason)
+{
+    const RegularFile::Read file = RegularFile::read(path, maximumLogoFileBytes);
+    if (!file.ok()) {
+        *reason = file.reason;
+        return QImage();
+    }
+    QBuffer buffer;
+    buffer.setData(file.content);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    reader.setAutoTransform(true);
+    const QSize size = reader.size();
+    if (size.isValid()) {
+        if (qint64(size.width()) * size.height() > maximumLogoPixels) {
+            *reason = QStringLiteral("its picture is too large (%1 × %2 pixels)")
+                          .arg(QLocale(QLocale::English).toString(size.width()),
+                               QLocale(QLocale::English).toString(size.height()));
+            return QImage();
+        }
+        if (std::max(size.width(), size.height()) > maximumLogoSide) {
+            // Decoded straight to the stored size: a scan decoded whole would pass the reader's
+            // allocation limit. A format that cannot decode smaller is decoded whole, and may.
+            reader.setScaledSize(size.scaled(maximumLogoSide, maximumLogoSide, Qt::KeepAspectRatio));
+            if (!reader.supportsOption(QImageIOHandler::ScaledSize)) {
+                constexpr qint64 kMegabyte = 1024 * 1024;
+                const qint64 whole = qint64(size.width()) * size.height() * 4 / kMegabyte + 1;
+                reader.setAllocationLimit(int(std::max<qint64>(QImageReader::allocationLimit(), whole)));
+            }
+        }
+    }
+    QImage image = reader.read();
+    if (image.isNull())
+        *reason = QStringLiteral("it is not an image Varnix can read (%1)").arg(reader.errorString());
+    return image;
+}
+
 bool ReportsPrefsViewController::takeLogoFile(const QString& path)
 {
-    QImageReader reader(path);
-    reader.setAutoTransform(true);
-    const QImage image = reader.read();
+    QString reason;
+    const QImage image = readLogoFile(path, &reason);
     if (image.isNull()) {
         Alert alert;
         alert.messageText = Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_TITLE"));
         alert.informativeText =
-            Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_MESSAGE")).arg(QFileInfo(path).fileName());
+            Strings::localized(QStringLiteral("PHYSACT_LOGO_NOT_READ_MESSAGE")).arg(QFileInfo(path).fileName(), reason);
         AlertPresenter::shared().runModal(alert);
         return false;
     }
@@ -210,8 +251,8 @@ void ReportsPrefsViewController::chooseLogoFile()
 
 void ReportsPrefsViewController::viewWillAppear()
 {
-    // The pane may have been made long before it is shown (before start-up wrote its
-    // defaults): every control shows what is stored now.
+    // The pane is kept from its first showing on, and the stored values may have changed since:
+    // every control shows what is stored now.
     const QString title = physicalActivityReportTitle();
     m_title->setText(title.isEmpty() ? Strings::localized(QStringLiteral("PREF_ACTIVITY_REPORT_TITLE")) : title);
     m_title->setModified(false);
@@ -237,8 +278,14 @@ void ReportsPrefsViewController::showIntroduction()
 
 void ReportsPrefsViewController::storeReportTitle()
 {
+    const bool tooLong = m_title->text().size() > maximumTitleLength;
+    if (tooLong)
+        m_title->setText(BoundedTextEdit::cut(m_title->text(), maximumTitleLength));
     UserDefaults::shared().setValue(kTitleKey, m_title->text());
     m_title->setModified(false);
+    // Told once the text is stored: the alert moves the focus, which stores again.
+    if (tooLong)
+        tellTextCut(QStringLiteral("PREF_REPORTS_TITLE_CUT_MESSAGE"), maximumTitleLength);
 }
 
 void ReportsPrefsViewController::resetReportTitleToDefault()
@@ -249,8 +296,23 @@ void ReportsPrefsViewController::resetReportTitleToDefault()
 
 void ReportsPrefsViewController::updateReportIntro()
 {
+    const bool tooLong = m_intro->toPlainText().size() > maximumIntroductionLength;
+    if (tooLong)
+        m_intro->setPlainText(BoundedTextEdit::cut(m_intro->toPlainText(), maximumIntroductionLength));
     UserDefaults::shared().setValue(kIntroKey, m_intro->toPlainText());
     logPreference(QStringLiteral("Update Report Intro"), QStringLiteral("-[ReportsPrefsViewController updateReportIntro:]"));
+    if (tooLong)
+        tellTextCut(QStringLiteral("PREF_REPORTS_INTRO_CUT_MESSAGE"), maximumIntroductionLength);
+}
+
+void ReportsPrefsViewController::tellTextCut(const QString& messageKey, qsizetype maximumLength)
+{
+    Alert alert;
+    alert.style = AlertStyle::Informational;
+    alert.messageText = Strings::localized(QStringLiteral("PREF_REPORTS_TEXT_CUT_TITLE"));
+    alert.informativeText =
+        Strings::localized(messageKey).arg(QLocale(QLocale::English).toString(qint64(maximumLength)));
+    AlertPresenter::shared().runModal(alert);
 }
 
 void ReportsPrefsViewController::storeIntroductionIfChanged()
@@ -296,8 +358,8 @@ void ReportsPrefsViewController::displaySampleReport(QWidget* sender)
     m_sample = new PhysicalActivityReportViewController(m_dataPopoverView);
     m_dataPopoverView->layout()->addWidget(m_sample);
     m_sample->setReportImage(UserDefaults::shared().boolValue(kAddLogoKey) ? m_schoolLogoImage : QImage());
-    m_sample->setReportTitle(m_title->text());
-    m_sample->setReportDescription(m_intro->toPlainText());
+    m_sample->setReportTitle(BoundedTextEdit::cut(m_title->text(), maximumTitleLength));
+    m_sample->setReportDescription(BoundedTextEdit::cut(m_intro->toPlainText(), maximumIntroductionLength));
     m_sample->setDatesGathered(QStringLiteral("%1 to %2").arg(QStringLiteral("8/13/1982"), QStringLiteral("8/14/1982")));
     const PhysActReport report = PhysActReport::ReportWithDemoData();
     m_sample->setReport(report);

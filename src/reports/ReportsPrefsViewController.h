@@ -1,5 +1,7 @@
 #pragma once
 
+#include "BoundedTextEdit.h"
+
 #include <QImage>
 #include <QPointer>
 #include <QString>
@@ -11,7 +13,6 @@ class QCheckBox;
 class QFrame;
 class QLabel;
 class QLineEdit;
-class QPlainTextEdit;
 
 // The Reports pane of the preferences: the physical-activity report's title, introduction and
 // school logo, whether the logo is printed and whether pages compare with the class averages,
@@ -23,7 +24,11 @@ public:
     explicit ReportsPrefsViewController(QWidget* parent = nullptr);
     ~ReportsPrefsViewController() override;
 
-    // The stored title and introduction; null when none is stored.
+    // The most characters a stored title and introduction keep.
+    static constexpr qsizetype maximumTitleLength = 500;
+    static constexpr qsizetype maximumIntroductionLength = 5000;
+
+    // The stored title and introduction, at most the lengths above; null when none is stored.
     static QString physicalActivityReportTitle();
     static QString physicalActivityReportDesc();
     // The stored logo; null when none is stored or it does not decode.
@@ -32,11 +37,18 @@ public:
     static QImage defaultLogo();
     // The longest side a stored logo may have, in pixels.
     static constexpr int maximumLogoSide = 600;
+    // The largest logo file taken, and the most pixels its picture may have.
+    static constexpr qint64 maximumLogoFileBytes = 20 * 1024 * 1024;
+    static constexpr qint64 maximumLogoPixels = qint64(16384) * 16384;
+    // The picture of an image file, decoded at most maximumLogoSide on its longer side; a null
+    // image, with the reason, for a file that is not a regular file, is too large or does not
+    // decode.
+    static QImage readLogoFile(const QString& path, QString* reason);
 
     QImage schoolLogoImage() const { return m_schoolLogoImage; }
     // Stores the logo (the default one for a null image) and shows it in the well.
     void setSchoolLogoImage(const QImage& image);
-    // Takes the image file as the logo; a file that is not an image says so and changes nothing.
+    // Takes the image file as the logo; a file that cannot be used says why and changes nothing.
     bool takeLogoFile(const QString& path);
 
     QLineEdit* reportsTitleTextField() const { return m_title; }
@@ -66,10 +78,11 @@ protected:
 
 private:
     void showIntroduction();
+    void tellTextCut(const QString& messageKey, qsizetype maximumLength);
     void storeIntroductionIfChanged();
 
     QLineEdit* m_title = nullptr;
-    QPlainTextEdit* m_intro = nullptr;
+    BoundedTextEdit* m_intro = nullptr;
     LogoWell* m_well = nullptr;
     QLabel* m_logoDescription = nullptr;
     QCheckBox* m_useLogo = nullptr;

@@ -3,6 +3,7 @@
 #include "GuardedTabBar.h"
 #include "MainSplitViewDelegate.h"
 #include "RecordingParts.h"
+#include "StandardDefaults.h"
 #include "TabGuard.h"
 #include "TestEnvironment.h"
 
@@ -43,7 +44,7 @@ class TestMainWindow : public QObject {
 private slots:
     void everyWayOfSwitchingAsksTheGuard_data();
     void everyWayOfSwitchingAsksTheGuard();
-    void launchedWindowShowsTitleTreeAndTabs();
+    void launchedWindowShowsTitleTreeTabsAndLogo();
     void setUpTabOpensOnceReady();
     void tabShortcutsGoThroughTheGuard();
     void printItemFollowsTheReportsTab();
@@ -98,7 +99,7 @@ void TestMainWindow::everyWayOfSwitchingAsksTheGuard()
     QCOMPARE(selected.size(), refuse ? 0 : 1);
 }
 
-void TestMainWindow::launchedWindowShowsTitleTreeAndTabs()
+void TestMainWindow::launchedWindowShowsTitleTreeTabsAndLogo()
 {
     TestEnvironment env;
     FakeDatabaseBackend backend;
@@ -116,6 +117,24 @@ void TestMainWindow::launchedWindowShowsTitleTreeAndTabs()
     QCOMPARE(window.currentTab(), 0);
     QCOMPARE(window.databaseMenuItem()->text(), QStringLiteral("Current Database: Varnix.db"));
     QVERIFY(!window.betaLabel()->isVisible());
+
+    QLabel* logo = window.logoImageView();
+    QVERIFY(logo && logo->isVisible());
+    const QPixmap shown = logo->pixmap();
+    QVERIFY(!shown.isNull());
+    // The program's own logo, in its proportions, about 48 pixels high.
+    const QImage program(StandardDefaults::logoResource());
+    const QSizeF size = shown.deviceIndependentSize();
+    QCOMPARE(qRound(size.height()), 48);
+    QCOMPARE(qRound(size.width()), qRound(48.0 * program.width() / program.height()));
+    // At the window's top, beside the tabs, on a clear background.
+    const QRect placed(logo->mapTo(&window, QPoint(0, 0)), logo->size());
+    const QRect tabs(window.tabBar()->mapTo(&window, QPoint(0, 0)), window.tabBar()->size());
+    QVERIFY(placed.top() <= tabs.top());
+    QVERIFY(placed.left() >= tabs.left() + window.tabBar()->tabRect(window.tabCount() - 1).right());
+    QVERIFY(placed.bottom() < window.pages()->mapTo(&window, QPoint(0, 0)).y() + 1);
+    QVERIFY(logo->autoFillBackground());
+    QCOMPARE(logo->palette().color(QPalette::Window).alpha(), 0);
 }
 
 void TestMainWindow::setUpTabOpensOnceReady()

@@ -1,8 +1,12 @@
+#include "ApplicationShell.h"
+#include "FakeDatabaseBackend.h"
+#include "PreferencesController.h"
 #include "ReportsPrefsViewController.h"
 #include "StandardDefaults.h"
 #include "TestEnvironment.h"
 
 #include <QImage>
+#include <QMainWindow>
 #include <QtTest>
 
 // Start-up stores the program's own logo for the physical-activity report when the user has none,
@@ -13,6 +17,7 @@ class TestReportLogoDefault : public QObject {
 private slots:
     void storedWhenMissing();
     void chosenLogoKept();
+    void firstStartLogsNoLogoEvent();
 };
 
 void TestReportLogoDefault::storedWhenMissing()
@@ -33,6 +38,28 @@ void TestReportLogoDefault::chosenLogoKept()
     env.defaults.setValue("activityReportLogo", chosen);
     StandardDefaults::setupStandardUserDefaults();
     QCOMPARE(env.defaults.dataValue("activityReportLogo"), chosen);
+}
+
+void TestReportLogoDefault::firstStartLogsNoLogoEvent()
+{
+    // Nothing stored at all: a new user's first start.
+    TestEnvironment env;
+    FakeDatabaseBackend backend;
+    ApplicationShell shell;
+    shell.launch({});
+    const QByteArray written = env.defaults.dataValue("activityReportLogo");
+    QVERIFY(!QImage::fromData(written).isNull());
+    QVERIFY(env.defaults.boolValue("activityReportAddLogo"));
+    QVERIFY(env.consoleLines.filter("Report Preference").isEmpty());
+
+    // The Reports pane, made when the preferences first open, finds the logo written.
+    shell.menu().showPreferencesWindow();
+    PreferencesController& preferences = shell.menu().preferencesController();
+    QVERIFY(preferences.window()->isVisible());
+    QVERIFY(preferences.window()->findChild<ReportsPrefsViewController*>());
+    QVERIFY(env.consoleLines.filter("Report Preference").isEmpty());
+    QCOMPARE(env.defaults.dataValue("activityReportLogo"), written);
+    preferences.window()->close();
 }
 
 QTEST_MAIN(TestReportLogoDefault)

@@ -1,4 +1,5 @@
 #include "DataModel.h"
+#include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 #include "DisplayValueTransformers.h"
 #include "Pedometer.h"
@@ -17,6 +18,8 @@
 #include <QTextDocument>
 #include <QtTest>
 
+#include <limits>
+
 // The printed physical-activity report: one page per student, in query order, with the class
 // averages, written through the print service's PDF path and read back with poppler.
 class TestPhysicalActivity : public QObject {
@@ -29,16 +32,21 @@ private slots:
     void nothingToPrint();
     void classAverages_data();
     void classAverages();
+    void storedValuesNearTheLimit();
     void zeroDayStudent();
     void compareOffHidesAverages();
     void logoOnAndOff();
+    void logoEmbeddedOncePerFile();
     void cancelledPrintStillLogs();
     void explanationsKeepTheirBlanks();
+    void longWordsWrapOnThePage();
 
 private:
     static QString run(const QString& tool, const QStringList& arguments);
     static QStringList pagesText(const QString& pdf);
     static PhysActReport record(const QString& first, const QString& last, qint64 steps, qint64 days);
+    // A new file in Documents, opened by `model`, with Smith's "Blue Class" in "Grade 3".
+    PeClassPtr blueClass(DataModel& model) const;
     QString pdfPath() const { return QDir(m_env->root()).filePath("printed.pdf"); }
 
     std::unique_ptr<TestEnvironment> m_env;
@@ -99,14 +107,20 @@ PhysActReport TestPhysicalActivity::record(const QString& first, const QString& 
     return report;
 }
 
-void TestPhysicalActivity::onePagePerStudentInQueryOrder()
+PeClassPtr TestPhysicalActivity::blueClass(DataModel& model) const
 {
     const QString path = QDir(m_env->documents()).filePath("Varnix.db");
-    QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path));
+    if (!DatabaseCreator::createEmptyDatabaseWithFile(path) || model.openModelDatabaseFile(path) != 1)
+        return nullptr;
+    return model.newClassInGrade(model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"),
+                                 "Blue Class", "");
+}
+
+void TestPhysicalActivity::onePagePerStudentInQueryOrder()
+{
     DataModel model;
-    QCOMPARE(model.openModelDatabaseFile(path), qint64(1));
-    const PeClassPtr peClass = model.newClassInGrade(
-        model.newGradeForInstructor(model.newInstructorWithName("Smith", "1"), "Grade 3"), "Blue Class", "");
+    const PeClassPtr peClass = blueClass(model);
+    QVERIFY(peClass);
     // Added out of name order: the query orders by last name.
     const RosterPtr cara = model.addStudentToClass(peClass, model.newStudentNamed("Cara", "Gamma", "S3", 1));
     const RosterPtr ann = model.addStudentToClass(peClass, model.newStudentNamed("Ann", "Alpha", "S1", 1));
@@ -168,6 +182,14 @@ void TestPhysicalActivity::classAverages_data()
     QTest::newRow("half away from zero") << QList<qint64>{5} << QList<qint64>{2} << qint64(3);
     QTest::newRow("over all students") << QList<qint64>{7, 2} << QList<qint64>{1, 2} << qint64(3);
     QTest::newRow("no days at all") << QList<qint64>{5, 3} << QList<qint64>{0, 0} << qint64(0);
+    constexpr qint64 kMost = std::numeric_limits<qint64>::max();
+    // The sum stops at the limit, and the average is taken of what it reached (in double
+    // precision).
+    QTest::newRow("steps past 64 bits") << QList<qint64>{kMost - 5, kMost - 5, 7} << QList<qint64>{1, 1, 1}
+                                        << qint64(3074457345618258432);
+    QTest::newRow("steps below 64 bits") << QList<qint64>{-kMost, -kMost} << QList<qint64>{1, 1}
+                                         << qint64(-4611686018427387904);
+    QTest::newRow("days past 64 bits") << QList<qint64>{kMost, 0} << QList<qint64>{kMost, 1} << qint64(1);
 }
 
 void TestPhysicalActivity::classAverages()
@@ -176,9 +198,51 @@ void TestPhysicalActivity::classAverages()
     QFETCH(QList<qint64>, days);
     QFETCH(qint64, average);
     QList<PhysActReport> records;
-    for (int i = 0; i < steps.size(); ++i)
-        records << record("A", QString::number(i), steps.at(i), days.at(i));
+    for (int i = 0; i < steps.size(); ++i) {
+        PhysActReport report;
+        report.setSteps(steps.at(i));
+        report.setDays(days.at(i));
+        records << report;
+    }
     QCOMPARE(PhysicalActivityReportPrinter::classAverages(records).steps, average);
+}
+
+void TestPhysicalActivity::storedValuesNearTheLimit()
+{
+    DataModel model;
+    const PeClassPtr peClass = blueClass(model);
+    QVERIFY(peClass);
+    QList<RosterPtr> rosters;
+    for (const char* last : {"Alpha", "Beta", "Gamma"}) {
+        rosters << model.addStudentToClass(peClass, model.newStudentNamed("Ann", last, last, 1));
+        QVERIFY(model.newWorkoutForRoster(rosters.last(), 5, readingAt("2015-03-02 10:00:00", 1000), 0));
+    }
+    // A file written elsewhere may hold any 64-bit number; one day each.
+    constexpr qint64 kNear = std::numeric_limits<qint64>::max() - 1000;
+    bool stored = false;
+    DataModel::currentDBQueue()->inDatabase([&](DatabaseConnection& db) {
+        stored = db.executeUpdate("UPDATE Workout SET Steps = ?, ActiveTime = ?, MVPA = ?", {kNear, kNear, kNear});
+    });
+    QVERIFY(stored);
+    const QDate first(2015, 3, 2), last(2015, 3, 8);
+    const auto records = DataModel::getPhysActReportForRosters(rosters, first, last);
+    QVERIFY(!records.failed());
+    QCOMPARE(records.records().size(), 3);
+    const PhysicalActivityReportPrinter::ClassAverages averages =
+        PhysicalActivityReportPrinter::classAverages(records.records());
+    // Every sum stops at the 64-bit limit; the averages are a third of it (in double precision,
+    // as every average is taken).
+    constexpr qint64 kThird = 3074457345618258432;
+    QCOMPARE(averages.steps, kThird);
+    QCOMPARE(averages.activityTime, kThird);
+    QCOMPARE(averages.mvpa, kThird);
+    QVERIFY(PhysicalActivityReportPrinter::createPhysicalActivityPDF(rosters, first, last));
+    model.closeDatabase();
+    const QStringList pages = pagesText(pdfPath());
+    QCOMPARE(pages.size(), 3);
+    QVERIFY2(pages.at(0).contains("Class Average Steps 9,223,372,036,854,774,807 9,223,372,036,854,775,807 "
+                                  "3,074,457,345,618,258,432"),
+             qPrintable(pages.at(0)));
 }
 
 void TestPhysicalActivity::zeroDayStudent()
@@ -229,6 +293,35 @@ void TestPhysicalActivity::logoOnAndOff()
     }
 }
 
+void TestPhysicalActivity::logoEmbeddedOncePerFile()
+{
+    QImage logo(600, 400, QImage::Format_ARGB32);
+    logo.fill(QColor(20, 90, 160, 200));
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    QVERIFY(logo.save(&buffer, "PNG"));
+    m_env->defaults.setValue("activityReportLogo", png);
+    m_env->defaults.setValue("activityReportAddLogo", true);
+    QList<PhysActReport> records;
+    for (int i = 0; i < 5; ++i)
+        records << record("Student", QString::number(i), 1000 + i, 2);
+    QVERIFY(PhysicalActivityReportPrinter::printRecords(records, QDate(2015, 3, 2), QDate(2015, 3, 8)));
+
+    // pdfimages lists every use of an image on a page, with the number of the object it draws.
+    QMap<int, QSet<QString>> objectsOfPage;
+    for (const QString& line : run("pdfimages", {"-list", pdfPath()}).split('\n')) {
+        const QStringList fields = line.simplified().split(' ');
+        if (fields.size() > 10 && fields.at(0).toInt() > 0 && fields.at(2) == "image")
+            objectsOfPage[fields.at(0).toInt()] << fields.at(10);
+    }
+    QCOMPARE(objectsOfPage.size(), 5);
+    QSet<QString> objects;
+    for (const QSet<QString>& pageObjects : std::as_const(objectsOfPage))
+        objects.unite(pageObjects);
+    QCOMPARE(objects.size(), 1);
+}
+
 void TestPhysicalActivity::cancelledPrintStillLogs()
 {
     m_printer->answer = false;
@@ -253,6 +346,26 @@ void TestPhysicalActivity::explanationsKeepTheirBlanks()
     QVERIFY(text.contains("MVPA: An acronym for Moderate to Vigorous Physical Activity that is defined by various "
                           "educational agencies as a brisk walk at 3 to 4.5 miles per hour.  Students receive more "
                           "health benefits from MVPA."));
+}
+
+void TestPhysicalActivity::longWordsWrapOnThePage()
+{
+    const QString title(150, QChar('T'));
+    const QString word(2000, QChar('x'));
+    m_env->defaults.setValue("activityReportTitle", title);
+    m_env->defaults.setValue("activityReportIntro", "Before " + word + " after.");
+    QVERIFY(PhysicalActivityReportPrinter::printRecords({record("Ann", "Alpha", 1200, 2)}, QDate(2015, 3, 2),
+                                                        QDate(2015, 3, 8)));
+    const QStringList lines = run("pdftotext", {"-layout", pdfPath(), "-"}).split('\n');
+    QString joined;
+    for (const QString& line : lines) {
+        // Broken where each line ends, not drawn past the page's edge.
+        QVERIFY2(line.trimmed().size() < 150, qPrintable(line.left(200)));
+        joined += line;
+    }
+    joined.remove(QRegularExpression("\\s"));
+    QVERIFY(joined.startsWith(title));
+    QVERIFY(joined.contains("Before" + word + "after."));
 }
 
 QTEST_MAIN(TestPhysicalActivity)

@@ -2,11 +2,18 @@
 #include "ReportBuilder.h"
 #include "ReportFixtures.h"
 #include "ReportFonts.h"
+#include "FileManagement.h"
 #include "TestEnvironment.h"
 
 #include <QDir>
 #include <QFile>
 #include <QtTest>
+
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
 
 // The report builder's pages as drawn: geometry, page breaks, cell texts, the lines it logs and
 // what it hands to the print service. The pages are read from the builder's recording, not from
@@ -33,6 +40,10 @@ private slots:
     void reportFilesInTheCaches();
     void printsOncePerReport();
     void unwritableFileAlertsAndDoesNotPrint();
+    void whatLiesInTheReportsPlace_data();
+    void whatLiesInTheReportsPlace();
+    void cachesFolderThatCannotBeUsed_data();
+    void cachesFolderThatCannotBeUsed();
 
 private:
     QString path(const QString& name) const { return QDir(m_env->root()).filePath(name); }
@@ -385,6 +396,163 @@ void TestReportBuilder::unwritableFileAlertsAndDoesNotPrint()
     QVERIFY(m_env->alerts.shown.first().alert.informativeText.contains(config.fileUrl()));
     QVERIFY(m_env->hasConsoleLine("Varnix: The report could not be written to " + config.fileUrl()));
     QVERIFY(m_env->consoleLines.filter("Print Reports").isEmpty());
+}
+
+namespace {
+
+QByteArray contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool writeFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info;
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode : 0;
+}
+
+// A bound socket leaves its node in the folder after the descriptor is closed.
+bool makeSocket(const QString& path)
+{
+    const QByteArray name = QFile::encodeName(path);
+    sockaddr_un address{};
+    if (size_t(name.size()) >= sizeof(address.sun_path))
+        return false;
+    address.sun_family = AF_UNIX;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const bool bound = fd >= 0 && ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    return bound;
+}
+
+} // namespace
+
+void TestReportBuilder::whatLiesInTheReportsPlace_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("written");
+    QTest::newRow("nothing") << "nothing" << true;
+    QTest::newRow("the last print's file") << "file" << true;
+    QTest::newRow("link to a file of the user") << "link to a file" << true;
+    QTest::newRow("link to a file not there yet") << "dangling link" << true;
+    QTest::newRow("link to a folder") << "link to a folder" << true;
+    QTest::newRow("pipe") << "fifo" << true;
+    QTest::newRow("socket") << "socket" << true;
+    QTest::newRow("folder") << "folder" << false;
+}
+
+void TestReportBuilder::whatLiesInTheReportsPlace()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, written);
+    // The page readies the file first, then the builder writes it: the Print of the Workouts page.
+    const QString caches = FileManagement::cachesDirectoryPath();
+    QVERIFY(QDir().mkpath(caches));
+    QVERIFY(caches.startsWith(m_env->root()));
+    const QString place = QDir(caches).filePath("workoutReport.pdf");
+    const QString target = path("precious.txt");
+    const QByteArray precious("the user's own words");
+    const QByteArray encodedPlace = QFile::encodeName(place);
+    if (kind == "file") {
+        QVERIFY(writeFile(place, "%PDF-last"));
+    } else if (kind == "link to a file") {
+        QVERIFY(writeFile(target, precious));
+        QVERIFY(QFile::link(target, place));
+    } else if (kind == "dangling link") {
+        QVERIFY(QFile::link(target, place));
+    } else if (kind == "link to a folder") {
+        QVERIFY(QDir().mkpath(path("elsewhere")));
+        QVERIFY(QFile::link(path("elsewhere"), place));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(encodedPlace.constData(), 0600), 0);
+    } else if (kind == "socket") {
+        QVERIFY(makeSocket(place));
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(QDir(place).filePath("inside")));
+    }
+
+    QCOMPARE(ReportBuilder::prepareReportFile(ReportType::Workouts), place);
+    ReportBuilderConfig config(ReportType::Workouts, place);
+    config.addColumn(ReportColumn::FirstName, 100);
+    ReportBuilder builder(config, workoutRows(3));
+    QCOMPARE(builder.generateReport(), written);
+
+    // Whatever lay there, nothing outside the caches folder was touched.
+    if (kind == "link to a file")
+        QCOMPARE(contentOf(target), precious);
+    else
+        QVERIFY(!QFileInfo::exists(target));
+    if (kind == "link to a folder")
+        QVERIFY(QDir(path("elsewhere")).isEmpty());
+    if (written) {
+        QVERIFY(S_ISREG(modeOf(place)));
+        QVERIFY(contentOf(place).startsWith("%PDF"));
+        QCOMPARE(m_printer->requests.size(), 1);
+        QVERIFY(m_env->alerts.shown.isEmpty());
+    } else {
+        // A folder is never removed: Print says the report could not be saved.
+        QVERIFY(QFileInfo(QDir(place).filePath("inside")).isDir());
+        QVERIFY(m_printer->requests.isEmpty());
+        QCOMPARE(m_env->alerts.shown.size(), 1);
+        QCOMPARE(m_env->alerts.shown.first().alert.messageText, QStringLiteral("The report could not be saved."));
+    }
+    QCOMPARE(modeOf(caches) & 07777, mode_t(0700));
+}
+
+void TestReportBuilder::cachesFolderThatCannotBeUsed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("link to another folder") << "link" << "is a link, not a folder";
+    QTest::newRow("a file") << "file" << "is not a folder";
+    QTest::newRow("another user's folder") << "foreign" << "belongs to another user";
+}
+
+void TestReportBuilder::cachesFolderThatCannotBeUsed()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, reason);
+    const QString caches = FileManagement::cachesDirectoryPath();
+    QVERIFY(QDir().mkpath(QFileInfo(caches).path()));
+    const QString elsewhere = path("elsewhere");
+    QVERIFY(QDir().mkpath(elsewhere));
+    QVERIFY(QFile::setPermissions(elsewhere, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                                 | QFileDevice::ReadOther | QFileDevice::ExeOther));
+    const QString target = QDir(elsewhere).filePath("workoutReport.pdf");
+    QVERIFY(writeFile(target, "someone else's report"));
+    if (kind == "link") {
+        QVERIFY(QFile::link(elsewhere, caches));
+    } else if (kind == "file") {
+        QVERIFY(writeFile(caches, "not a folder"));
+    } else {
+        if (::geteuid() != 0)
+            QSKIP("only the superuser can give a folder to another user");
+        QVERIFY(QDir().mkpath(caches));
+        QCOMPARE(::chown(QFile::encodeName(caches).constData(), 4242, 4242), 0);
+    }
+    const mode_t before = modeOf(elsewhere);
+
+    QVERIFY(ReportBuilder::prepareReportFile(ReportType::Workouts).isEmpty());
+    ReportBuilderConfig config(ReportType::Workouts, QDir(caches).filePath("workoutReport.pdf"));
+    config.addColumn(ReportColumn::FirstName, 100);
+    ReportBuilder builder(config, workoutRows(3));
+    QVERIFY(!builder.generateReport());
+    QVERIFY(m_printer->requests.isEmpty());
+    QCOMPARE(m_env->alerts.shown.size(), 1);
+    QVERIFY2(m_env->alerts.shown.first().alert.informativeText.contains(reason),
+             qPrintable(m_env->alerts.shown.first().alert.informativeText));
+    // Neither the folder the link names nor its file changed.
+    QCOMPARE(contentOf(target), QByteArray("someone else's report"));
+    QCOMPARE(modeOf(elsewhere), before);
 }
 
 QTEST_MAIN(TestReportBuilder)

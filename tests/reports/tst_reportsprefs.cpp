@@ -4,14 +4,19 @@
 #include "Strings.h"
 #include "TestEnvironment.h"
 
+#include <QBuffer>
 #include <QCheckBox>
+#include <QClipboard>
 #include <QDir>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QImageWriter>
 #include <QLineEdit>
 #include <QMimeData>
 #include <QPlainTextEdit>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The Reports pane of the preferences: what it stores, when, and its sample page.
 class TestReportsPrefs : public QObject {
@@ -29,6 +34,9 @@ private slots:
     void logoFiles_data();
     void logoFiles();
     void droppedImageFileIsStored();
+    void longTextsAreCut_data();
+    void longTextsAreCut();
+    void pastedTextStopsAtTheBound();
     void sampleToggles();
     void sampleStaysOnTheScreen();
 
@@ -149,34 +157,87 @@ void TestReportsPrefs::showsWhatIsStoredWhenItAppears()
     QCOMPARE(m_env->defaults.stringValue("activityReportTitle"), QStringLiteral("Stored Title"));
 }
 
+namespace {
+
+bool writeImage(const QString& path, QSize size, const char* format)
+{
+    QImage image(size, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    return QImageWriter(path, format).write(image);
+}
+
+// A small JPEG whose frame header claims `size`: the reader learns the size without decoding.
+bool writeJpegClaiming(const QString& path, QSize size)
+{
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImage image(8, 8, QImage::Format_RGB888);
+    image.fill(Qt::blue);
+    if (!image.save(&buffer, "JPG"))
+        return false;
+    const qsizetype frame = jpeg.indexOf(QByteArray("\xff\xc0", 2));
+    if (frame < 0)
+        return false;
+    // Marker, length, precision, then height and width.
+    jpeg[frame + 5] = char(size.height() >> 8);
+    jpeg[frame + 6] = char(size.height() & 0xff);
+    jpeg[frame + 7] = char(size.width() >> 8);
+    jpeg[frame + 8] = char(size.width() & 0xff);
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(jpeg) == jpeg.size();
+}
+
+} // namespace
+
 void TestReportsPrefs::logoFiles_data()
 {
+    QTest::addColumn<QString>("kind");
     QTest::addColumn<QSize>("size");
     QTest::addColumn<QSize>("stored");
-    QTest::newRow("small kept") << QSize(300, 100) << QSize(300, 100);
-    QTest::newRow("wide scaled to 600") << QSize(1200, 300) << QSize(600, 150);
-    QTest::newRow("tall scaled to 600") << QSize(400, 1600) << QSize(150, 600);
-    QTest::newRow("not an image") << QSize() << QSize();
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("small kept") << "png" << QSize(300, 100) << QSize(300, 100) << QString();
+    QTest::newRow("wide scaled to 600") << "png" << QSize(1200, 300) << QSize(600, 150) << QString();
+    QTest::newRow("tall scaled to 600") << "png" << QSize(400, 1600) << QSize(150, 600) << QString();
+    // Decoded whole, either would pass the image reader's allocation limit.
+    QTest::newRow("scanned PNG of 9000 x 7500") << "png" << QSize(9000, 7500) << QSize(600, 500) << QString();
+    QTest::newRow("scanned JPEG of 9000 x 7500") << "jpg" << QSize(9000, 7500) << QSize(600, 500) << QString();
+    QTest::newRow("not an image") << "text" << QSize() << QSize()
+                                  << "it is not an image Varnix can read (Unsupported image format)";
+    QTest::newRow("picture of 30,000 x 30,000") << "claiming" << QSize(30000, 30000) << QSize()
+                                                << QString::fromUtf8("its picture is too large (30,000 × 30,000 pixels)");
+    QTest::newRow("file over 20 MB") << "large" << QSize() << QSize() << "it is larger than 20 MB";
+    // Without the non-blocking open the program would wait for a writer for good.
+    QTest::newRow("pipe") << "fifo" << QSize() << QSize() << "it is not a regular file";
+    QTest::newRow("folder") << "folder" << QSize() << QSize() << "it is not a regular file";
 }
 
 void TestReportsPrefs::logoFiles()
 {
+    QFETCH(QString, kind);
     QFETCH(QSize, size);
     QFETCH(QSize, stored);
+    QFETCH(QString, reason);
     ReportsPrefsViewController pane;
     const QByteArray before = m_env->defaults.dataValue("activityReportLogo");
-    const QString path = QDir(m_env->root()).filePath("logo.png");
-    if (size.isValid()) {
-        QImage image(size, QImage::Format_RGB32);
-        image.fill(Qt::blue);
-        QVERIFY(image.save(path, "PNG"));
+    const QString path = QDir(m_env->root()).filePath("logo." + (kind == "jpg" ? kind : QStringLiteral("png")));
+    if (kind == "png" || kind == "jpg") {
+        QVERIFY(writeImage(path, size, kind == "png" ? "PNG" : "JPG"));
+    } else if (kind == "claiming") {
+        QVERIFY(writeJpegClaiming(path, size));
+    } else if (kind == "fifo") {
+        QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    } else if (kind == "folder") {
+        QVERIFY(QDir().mkpath(path));
     } else {
         QFile file(path);
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.write("this is text");
+        if (kind == "large")
+            QVERIFY(file.resize(ReportsPrefsViewController::maximumLogoFileBytes + 1));
     }
     const bool taken = pane.takeLogoFile(path);
-    QCOMPARE(taken, size.isValid());
+    QCOMPARE(taken, reason.isEmpty());
     if (taken) {
         QCOMPARE(QImage::fromData(m_env->defaults.dataValue("activityReportLogo")).size(), stored);
         QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(), stored);
@@ -184,7 +245,9 @@ void TestReportsPrefs::logoFiles()
     } else {
         QCOMPARE(m_env->defaults.dataValue("activityReportLogo"), before);
         QCOMPARE(m_env->alerts.shown.size(), 1);
-        QVERIFY(m_env->alerts.shown.first().alert.informativeText.contains("logo.png"));
+        const QString text = m_env->alerts.shown.first().alert.informativeText;
+        QCOMPARE(text, QStringLiteral("%1 could not be used as the logo: %2. The logo was not changed.")
+                           .arg(QFileInfo(path).fileName(), reason));
     }
     // Back to the program's own logo.
     pane.resetReportLogoImageToDefault();
@@ -215,6 +278,90 @@ void TestReportsPrefs::droppedImageFileIsStored()
     QCOMPARE(ReportsPrefsViewController::physicalActivityReportLogo().size(),
              ReportsPrefsViewController::defaultLogo().size());
     QCOMPARE(events("Update School Logo"), 3);
+}
+
+void TestReportsPrefs::longTextsAreCut_data()
+{
+    QTest::addColumn<QString>("field");
+    QTest::addColumn<int>("length");
+    QTest::addColumn<int>("kept");
+    QTest::newRow("title of 500") << "title" << 500 << 500;
+    QTest::newRow("title of 501") << "title" << 501 << 500;
+    QTest::newRow("title of 30,000") << "title" << 30000 << 500;
+    QTest::newRow("introduction of 5,000") << "intro" << 5000 << 5000;
+    QTest::newRow("introduction of 5,001") << "intro" << 5001 << 5000;
+    QTest::newRow("introduction of 100,000") << "intro" << 100000 << 5000;
+}
+
+void TestReportsPrefs::longTextsAreCut()
+{
+    QFETCH(QString, field);
+    QFETCH(int, length);
+    QFETCH(int, kept);
+    const QString typed(length, QChar('w'));
+    const bool title = field == "title";
+    const QString key = title ? "activityReportTitle" : "activityReportIntro";
+    ReportsPrefsViewController pane;
+    pane.show();
+    if (title) {
+        pane.reportsTitleTextField()->setText(typed);
+        emit pane.reportsTitleTextField()->editingFinished();
+        QCOMPARE(pane.reportsTitleTextField()->text(), typed.left(kept));
+    } else {
+        pane.reportsIntroTextView()->setPlainText(typed);
+        pane.updateReportIntro();
+        QCOMPARE(pane.reportsIntroTextView()->toPlainText(), typed.left(kept));
+    }
+    QCOMPARE(m_env->defaults.stringValue(key), typed.left(kept));
+    if (kept == length) {
+        QVERIFY(m_env->alerts.shown.isEmpty());
+    } else {
+        QCOMPARE(m_env->alerts.shown.size(), 1);
+        QCOMPARE(m_env->alerts.shown.first().alert.informativeText,
+                 title ? QStringLiteral("A report title keeps at most 500 characters; the characters after them were "
+                                        "left out.")
+                       : QStringLiteral("An introduction keeps at most 5,000 characters; the characters after them "
+                                        "were left out."));
+    }
+
+    // A longer text stored before is read, printed and shown cut to the bound, without a word.
+    m_env->alerts.shown.clear();
+    m_env->defaults.setValue(key, typed + typed);
+    const QString read = title ? ReportsPrefsViewController::physicalActivityReportTitle()
+                               : ReportsPrefsViewController::physicalActivityReportDesc();
+    QCOMPARE(read, typed.left(kept));
+    pane.hide();
+    pane.show();
+    QCOMPARE(title ? pane.reportsTitleTextField()->text() : pane.reportsIntroTextView()->toPlainText(),
+             typed.left(kept));
+    QVERIFY(m_env->alerts.shown.isEmpty());
+}
+
+void TestReportsPrefs::pastedTextStopsAtTheBound()
+{
+    ReportsPrefsViewController pane;
+    pane.show();
+    QPlainTextEdit* editor = pane.reportsIntroTextView();
+    editor->setPlainText("Our school walks. ");
+    editor->moveCursor(QTextCursor::End);
+    // One word of a million characters: laid out whole, the editor would be held for minutes.
+    auto* pasted = new QMimeData;   // the clipboard's from now on
+    pasted->setText(QString(1000000, QChar('x')));
+    QApplication::clipboard()->setMimeData(pasted);
+    editor->paste();
+    QCOMPARE(editor->toPlainText(), "Our school walks. " + QString(5000 - 18, QChar('x')));
+    QCOMPARE(m_env->alerts.shown.size(), 1);
+    QVERIFY(m_env->alerts.shown.first().alert.informativeText.startsWith("An introduction keeps at most 5,000"));
+
+    // A paste that fits is taken whole and says nothing.
+    m_env->alerts.shown.clear();
+    editor->selectAll();
+    auto* fits = new QMimeData;
+    fits->setText("Every step counts.");
+    QApplication::clipboard()->setMimeData(fits);
+    editor->paste();
+    QCOMPARE(editor->toPlainText(), QStringLiteral("Every step counts."));
+    QVERIFY(m_env->alerts.shown.isEmpty());
 }
 
 void TestReportsPrefs::sampleToggles()

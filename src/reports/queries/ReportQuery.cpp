@@ -3,6 +3,8 @@
 #include "DatabaseConnection.h"
 #include "SystemLog.h"
 
+#include <QtNumeric>
+
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -123,6 +125,14 @@ qint32 ReportQuery::clampToInt32(qint64 value)
     if (value < std::numeric_limits<qint32>::min())
         return std::numeric_limits<qint32>::min();
     return qint32(value);
+}
+
+qint64 ReportQuery::addSaturated(qint64 sum, qint64 value)
+{
+    qint64 result = 0;
+    if (!qAddOverflow(sum, value, &result))
+        return result;
+    return value > 0 ? std::numeric_limits<qint64>::max() : std::numeric_limits<qint64>::min();
 }
 
 std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const QString& sql,

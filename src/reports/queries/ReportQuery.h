@@ -38,6 +38,8 @@ public:
     // total / days rounded half away from zero; 0 when there are no days.
     static qint64 average(qint64 total, qint64 days);
     static qint32 clampToInt32(qint64 value);
+    // sum + value, stopping at the limits of 64 bits instead of overflowing.
+    static qint64 addSaturated(qint64 sum, qint64 value);
 
     // Runs the statement in one block on the queue and makes one record per row. No queue (no
     // database open) gives an empty result; a statement that fails is logged with SQLite's

@@ -24,6 +24,7 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
 
 namespace {
@@ -363,7 +364,15 @@ QString ExportFullDb::genderText(qint64 gender)
 
 qint64 ExportFullDb::stepsPerMinute(qint64 steps, qint64 activeSeconds)
 {
-    return activeSeconds >= 1 ? steps * 60 / activeSeconds : 0;
+    if (activeSeconds < 1)
+        return 0;
+    // Worked out in 128 bits, so no stored count overflows it; only the quotient is held to 64.
+    const __int128 perMinute = __int128(steps) * 60 / activeSeconds;
+    if (perMinute > std::numeric_limits<qint64>::max())
+        return std::numeric_limits<qint64>::max();
+    if (perMinute < std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::min();
+    return qint64(perMinute);
 }
 
 double ExportFullDb::mvpaShare(qint64 mvpaSeconds, qint64 activeSeconds)

@@ -64,7 +64,8 @@ public:
 
     // The text a stored gender shows: 1 "Female", 2 "NA", anything else "Male".
     static QString genderText(qint64 gender);
-    // Steps per minute of activity in whole numbers, truncated; 0 without activity.
+    // Steps per minute of activity in whole numbers, truncated; 0 without activity. A value
+    // beyond the 64-bit range stops at its limit.
     static qint64 stepsPerMinute(qint64 steps, qint64 activeSeconds);
     // The share of the activity that was MVPA, worked out in single precision; 0 unless both
     // are at least one second.

@@ -13,6 +13,7 @@
 #include <QtTest>
 
 #include <csignal>
+#include <limits>
 #include <sys/resource.h>
 
 namespace {
@@ -141,6 +142,8 @@ private slots:
     void cancelledExportShowsNothing();
     void jobReportsProgressAndOpensTheWorkbook();
     void valuesWorkedOut();
+    void stepsPerMinuteStopsAtItsLimits_data();
+    void stepsPerMinuteStopsAtItsLimits();
 };
 
 void TestExportFullDb::emptyDatabaseGivesHeaderRowsOnly()
@@ -272,6 +275,42 @@ void TestExportFullDb::valuesWorkedOut()
     QCOMPARE(ExportFullDb::genderText(1), QStringLiteral("Female"));
     QCOMPARE(ExportFullDb::genderText(2), QStringLiteral("NA"));
     QCOMPARE(ExportFullDb::genderText(-3), QStringLiteral("Male"));
+}
+
+void TestExportFullDb::stepsPerMinuteStopsAtItsLimits_data()
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<qint64>("active");
+    QTest::addColumn<qint64>("perMinute");
+    QTest::newRow("32-bit most in one second") << qint64(2147483647) << qint64(1) << qint64(128849018820);
+    QTest::newRow("64-bit most in one second") << most << qint64(1) << most;
+    QTest::newRow("64-bit least in one second") << least << qint64(1) << least;
+    QTest::newRow("64-bit most in a minute") << most << qint64(60) << most;
+    QTest::newRow("64-bit most in two minutes") << most << qint64(120) << most / 2;
+    QTest::newRow("64-bit most in the longest time") << most << most << qint64(60);
+}
+
+// Stored counts are 64-bit; the workbook shows the limit, never a wrapped or undefined value.
+void TestExportFullDb::stepsPerMinuteStopsAtItsLimits()
+{
+    QFETCH(qint64, steps);
+    QFETCH(qint64, active);
+    QFETCH(qint64, perMinute);
+    QCOMPARE(ExportFullDb::stepsPerMinute(steps, active), perMinute);
+
+    TestEnvironment env;
+    const QString database = env.root() + QStringLiteral("/large.db");
+    {
+        ExportFixture f(database);
+        f.workout(f.avaInRed(), QStringLiteral("2024-09-03 08:00:00"), steps, 1, 1, active);
+    }
+    const QString book = env.documents() + QStringLiteral("/large.xlsx");
+    QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
+    WorkbookReadBack read;
+    QVERIFY2(read.read(book), qPrintable(read.error()));
+    QCOMPARE(read.cell(QStringLiteral("Workouts"), 1, 8).value("v").toDouble(), double(perMinute));
 }
 
 void TestExportFullDb::workoutsGoOnOnAnotherSheetWhenOneIsFull()

@@ -31,7 +31,7 @@ struct ExportRun {
 // The whole database written to one Excel workbook: the sheets "Instructors", "Grades",
 // "PE Classes", "Students" and "Workouts" (continued on "Workouts 2", ... beyond a sheet's rows).
 // The file is read through a read-only connection of its own, inside one read transaction so
-// the sheets agree with each other, and the workbook goes to a temporary file beside the
+// the sheets agree with each other, and the workbook goes to a part file beside the
 // destination that replaces it only once it is complete.
 class ExportFullDb {
 public:
@@ -61,6 +61,12 @@ public:
     static const QString& sqlForWorkoutExport();
 
     static void showAlertWithTitle(const QString& title, const QString& informativeText);
+
+    // The hidden file beside the destination that the workbook is written to before it takes
+    // the destination's place: ".varnix-export-<16 hex digits>.part", the digits from a hash of
+    // the destination's path, so each destination has one and its name is short whatever the
+    // destination's.
+    static QString partFilePath(const QString& documentPath);
 
     // The text a stored gender shows: 1 "Female", 2 "NA", anything else "Male".
     static QString genderText(qint64 gender);

@@ -124,6 +124,28 @@ QStringList entriesBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A database of the program's format that holds one instructor, Kay.
+QString databaseOfKay(const TestEnvironment& env)
+{
+    const QString database = env.root() + QStringLiteral("/school.db");
+    ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant());
+    return database;
+}
+
+// "school.xlsx" in Documents, holding last week's export.
+QString oldSchoolExport(const TestEnvironment& env)
+{
+    const QString book = env.documents() + QStringLiteral("/school.xlsx");
+    return writeOldExport(book) ? book : QString();
+}
+
+// The rows of a workbook's Instructors sheet, its header included; -1 when it cannot be read.
+qsizetype instructorRows(const QString& book)
+{
+    WorkbookReadBack read;
+    return read.read(book) ? read.rows(QStringLiteral("Instructors")).size() : -1;
+}
+
 const QStringList workoutHeaders = {"Class Name", "First Name", "Last Name", "Student Number", "Read Time",
                                     "Ped Number", "SPM", "Steps", "Steps/Min", "ActiveTime", "MVPA", "% MVPA",
                                     "MVPA80", "MVPA90", "MVPA100", "MVPA110", "MVPA120", "MVPA130", "MVPA140",
@@ -452,17 +474,14 @@ void TestExportFullDb::aFailingWriteLeavesTheOldFile()
 void TestExportFullDb::replacingKeepsTheFilesAccess()
 {
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
+    const QString database = databaseOfKay(env);
     const QString book = env.documents() + QStringLiteral("/shared.xlsx");
     QVERIFY(writeOldExport(book));
     const QFile::Permissions access = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
     QVERIFY(QFile::setPermissions(book, access));
     QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
     QCOMPARE(QFile::permissions(book) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), access);
-    WorkbookReadBack read;
-    QVERIFY2(read.read(book), qPrintable(read.error()));
-    QCOMPARE(read.rows(QStringLiteral("Instructors")).size(), 2);
+    QCOMPARE(instructorRows(book), 2);
     QCOMPARE(entriesBeside(book), QStringList{"shared.xlsx"});
     QVERIFY(env.alerts.shown.isEmpty());
 
@@ -562,17 +581,14 @@ void TestExportFullDb::partFileHasOneShortNamePerDestination()
 void TestExportFullDb::longDestinationNameIsExported()
 {
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
+    const QString database = databaseOfKay(env);
     // 245 bytes, which the file system allows; ".<name>.<digits>.part" beside it would not fit.
     const QString name = QString(240, QLatin1Char('n')) + QStringLiteral(".xlsx");
     QCOMPARE(QFile::encodeName(name).size(), 245);
     const QString book = env.documents() + QLatin1Char('/') + name;
     QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
     QVERIFY(env.alerts.shown.isEmpty());
-    WorkbookReadBack read;
-    QVERIFY2(read.read(book), qPrintable(read.error()));
-    QCOMPARE(read.rows(QStringLiteral("Instructors")).size(), 2);
+    QCOMPARE(instructorRows(book), 2);
     QCOMPARE(entriesBeside(book), QStringList{name});
     QCOMPARE(env.desktop.openedFiles, QStringList{book});
 }
@@ -591,8 +607,7 @@ void TestExportFullDb::partFileLeftBehindIsReplaced()
 {
     QFETCH(QString, left);
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
+    const QString database = databaseOfKay(env);
     const QString book = env.documents() + QStringLiteral("/school.xlsx");
     const QString part = ExportFullDb::partFilePath(book);
     const QString elsewhere = env.root() + QStringLiteral("/precious.txt");
@@ -609,9 +624,7 @@ void TestExportFullDb::partFileLeftBehindIsReplaced()
 
     QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
     QVERIFY(env.alerts.shown.isEmpty());
-    WorkbookReadBack read;
-    QVERIFY2(read.read(book), qPrintable(read.error()));
-    QCOMPARE(read.rows(QStringLiteral("Instructors")).size(), 2);
+    QCOMPARE(instructorRows(book), 2);
     QCOMPARE(entriesBeside(book), (QStringList{QFileInfo(otherPart).fileName(), "school.xlsx"}));
     QCOMPARE(hashOf(elsewhere), precious);
 }
@@ -619,10 +632,8 @@ void TestExportFullDb::partFileLeftBehindIsReplaced()
 void TestExportFullDb::partFileOfARunningExportIsLeftAlone()
 {
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
-    const QString book = env.documents() + QStringLiteral("/school.xlsx");
-    QVERIFY(writeOldExport(book));
+    const QString database = databaseOfKay(env);
+    const QString book = oldSchoolExport(env);
     const QByteArray before = hashOf(book);
     const QString part = ExportFullDb::partFilePath(book);
     QVERIFY(writeOldExport(part));
@@ -644,10 +655,8 @@ void TestExportFullDb::partFileOfARunningExportIsLeftAlone()
 void TestExportFullDb::busyDatabaseIsCalledBusy()
 {
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
-    const QString book = env.documents() + QStringLiteral("/school.xlsx");
-    QVERIFY(writeOldExport(book));
+    const QString database = databaseOfKay(env);
+    const QString book = oldSchoolExport(env);
     const QByteArray before = hashOf(book);
     {
         LockingProgram writer(database);

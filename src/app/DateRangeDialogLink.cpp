@@ -5,7 +5,11 @@
 
 DateRangeDialogLink::DateRangeDialogLink() = default;
 
-DateRangeDialogLink::~DateRangeDialogLink() = default;
+DateRangeDialogLink::~DateRangeDialogLink()
+{
+    // Still there only when its window outlives the link; the dialog must not call back into it.
+    delete m_dialog.data();
+}
 
 QDateTime DateRangeDialogLink::restoreDateRangeFromPreferences()
 {
@@ -18,7 +22,7 @@ QDateTime DateRangeDialogLink::restoreDateRangeFromPreferences()
 std::optional<QDateTime> DateRangeDialogLink::showModal(QWidget* parentWindow)
 {
     if (!m_dialog) {
-        m_dialog = std::make_unique<DateRangeDialog>(parentWindow);
+        m_dialog = new DateRangeDialog(parentWindow);
         m_dialog->setNotificationPoster([this](const QString& name, const QVariantMap& info) {
             if (m_appDelegate)
                 m_appDelegate->parts().reports->postNotification(name, info);

@@ -3,7 +3,7 @@
 #include "DateRangeDialog.h"
 #include "DateRangeLink.h"
 
-#include <memory>
+#include <QPointer>
 
 class AppDelegate;
 
@@ -21,5 +21,6 @@ public:
 
 private:
     AppDelegate* m_appDelegate = nullptr;
-    std::unique_ptr<DateRangeDialog> m_dialog;
+    // The window it is shown over owns the dialog and may delete it first.
+    QPointer<DateRangeDialog> m_dialog;
 };

@@ -3,6 +3,7 @@
 #include "ConversionError.h"
 #include "ConversionSql.h"
 #include "ConversionStatement.h"
+#include "ConversionLimit.h"
 #include "DatabaseConnection.h"
 #include "SystemLog.h"
 #include "SystemUserInfo.h"
@@ -139,6 +140,7 @@ bool Convert10to20::convertDatabase(const QString& path)
         SystemLog::write(QStringLiteral("Varnix: Conversion failed: %1").arg(db.lastErrorMessage()));
         return false;
     }
+    ConversionLimit::apply(db);
     db.setCrashOnErrors(true);
     const bool converted = convertDb(db, instructorName, QStringLiteral("Institution"), user.loginName);
     db.close();

@@ -74,6 +74,11 @@ public:
     qint32 getStartingVersionNumber() const override { return 10; }
     qint32 getEndingVersionNumber() const override { return 20; }
     QStringList notCarriedOver() const override;
+    QStringList tablesRead() const override
+    {
+        return {QStringLiteral("group_class"), QStringLiteral("user"), QStringLiteral("Pedometer_data"),
+                QStringLiteral("pedometer_number_sequence")};
+    }
 
     bool convertDb(DatabaseConnection& db, const QString& instructorName, const QString& institution,
                    const QString& instructorNumber);

@@ -2,6 +2,7 @@
 
 #include "ConversionError.h"
 #include "ConversionFileOperations.h"
+#include "ConversionLimit.h"
 #include "ConversionReadTime.h"
 #include "ConversionSql.h"
 #include "ConversionStatement.h"
@@ -104,6 +105,7 @@ bool Convert20to30::convertDatabase(const QString& path)
         SystemLog::write(QStringLiteral("Varnix: Error in conversion %1").arg(oldDb.lastErrorMessage()));
         return false;
     }
+    ConversionLimit::apply(oldDb);
     oldDb.setCrashOnErrors(true);
 
     // The new file is made beside the old one, in the same private folder.
@@ -120,6 +122,7 @@ bool Convert20to30::convertDatabase(const QString& path)
     try {
         if (!newDb.openWithFlags(SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX))
             throw ConversionError(newDb.lastErrorMessage());
+        ConversionLimit::apply(newDb);
         newDb.setCrashOnErrors(true);
         // Every workout gets a random id, so its index is written all over; with the default
         // cache of a few megabytes a district's file would be read and written page by page.

@@ -20,6 +20,11 @@ public:
     qint32 getStartingVersionNumber() const override { return 20; }
     qint32 getEndingVersionNumber() const override { return 30; }
     QStringList notCarriedOver() const override;
+    QStringList tablesRead() const override
+    {
+        return {QStringLiteral("Instructor"), QStringLiteral("Grade"), QStringLiteral("PeClass"),
+                QStringLiteral("Student"), QStringLiteral("Workout")};
+    }
 
 private:
     void transferInstructors(DatabaseConnection& oldDb, DatabaseConnection& newDb);

@@ -1,6 +1,7 @@
 #include "Convert30to31.h"
 
 #include "ConversionError.h"
+#include "ConversionLimit.h"
 #include "ConversionSql.h"
 #include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
@@ -15,6 +16,7 @@ bool Convert30to31::convertDatabase(const QString& path)
         SystemLog::write(QStringLiteral("Varnix: Conversion failed: %1").arg(db.lastErrorMessage()));
         return false;
     }
+    ConversionLimit::apply(db);
     db.setCrashOnErrors(true);
     try {
         ConversionSql::inTransaction(db, [&] {

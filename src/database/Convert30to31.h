@@ -8,4 +8,9 @@ public:
     bool convertDatabase(const QString& path) override;
     qint32 getStartingVersionNumber() const override { return 30; }
     qint32 getEndingVersionNumber() const override { return 31; }
+    QStringList tablesRead() const override
+    {
+        return {QStringLiteral("Instructor"), QStringLiteral("Grade"), QStringLiteral("PeClass"),
+                QStringLiteral("Roster"), QStringLiteral("Student")};
+    }
 };

@@ -4,6 +4,7 @@
 #include "Convert20to30.h"
 #include "Convert30to31.h"
 #include "ConversionFileOperations.h"
+#include "ConversionLimit.h"
 #include "ConversionSql.h"
 #include "DBContext.h"
 #include "DatabaseConnection.h"
@@ -110,6 +111,25 @@ bool checkConverted(const QString& path, qint32 expectedVersion, QString* error)
 }
 
 
+// The first of the tables that is something else in the file, as "Student is a view, not a
+// table"; empty when each is a table or missing (a missing one the step itself reports).
+QString notATable(const QString& path, const QStringList& tables)
+{
+    DatabaseConnection db(path);
+    if (!db.openWithFlags(SQLITE_OPEN_READONLY))
+        return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
+    for (const QString& table : tables) {
+        ResultSetPtr kind = db.executeQuery(
+            QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"),
+            {table});
+        if (!kind)
+            return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
+        if (kind->next() && kind->stringForColumnIndex(0) != QLatin1String("table"))
+            return QStringLiteral("%1 is a %2, not a table").arg(table, kind->stringForColumnIndex(0));
+    }
+    return QString();
+}
+
 void removeQuietly(const QString& path)
 {
     ConversionFileOperations& files = ConversionFileOperations::shared();
@@ -175,6 +195,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
         return ConversionResult::Failed;
     }
     PrivateFolder folder(folderPath);
+    const ConversionLimit limit(folder.path(), QFileInfo(path).size());
 
     try {
         // The file is taken as it lies, journal and log included, and recovered in the private
@@ -215,8 +236,14 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
         for (const std::unique_ptr<DatabaseConversion>& step : m_converters) {
             if (version >= step->getEndingVersionNumber())
                 continue;
-            if (!step->convertDatabase(workPath))
+            reason = notATable(workPath, step->tablesRead());
+            if (!reason.isEmpty())
+                return refuse(ConversionResult::Failed, reason);
+            if (!step->convertDatabase(workPath)) {
+                if (!ConversionLimit::reason().isEmpty())
+                    return refuse(ConversionResult::Failed, ConversionLimit::reason());
                 return ConversionResult::Failed;
+            }
             m_notCarriedOver << step->notCarriedOver();
             version = step->getEndingVersionNumber();
         }
@@ -332,6 +359,8 @@ qint32 ConvertDatabase::getVersionNumber(DatabaseConnection& db)
 void ConvertDatabase::updateParametersToNewVersion(qint32 version, DatabaseQueue& queue)
 {
     queue.inDatabase([&](DatabaseConnection& db) {
+        // The file's own triggers run on this update.
+        ConversionLimit::apply(db);
         db.executeUpdate(QStringLiteral("UPDATE Parameters set Value = ? where Name = 'Version'"), {version});
     });
 }

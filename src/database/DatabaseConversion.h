@@ -32,6 +32,9 @@ public:
     // shows it), one phrase per kind with its count, e.g. "2 workouts whose student was not
     // found"; empty when everything came across.
     virtual QStringList notCarriedOver() const { return {}; }
+    // The tables of the starting version that the step reads. Each must be a table where the
+    // file has it: a view of that name could feed the step rows without end.
+    virtual QStringList tablesRead() const = 0;
 
     // A free path "Varnix<UUID>" in the folder (the temporary folder when none is given).
     static QString getTemporaryFilename();

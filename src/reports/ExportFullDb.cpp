@@ -6,6 +6,7 @@
 #include "DatabaseConnection.h"
 #include "DatabaseQueue.h"
 #include "DesktopServices.h"
+#include "FileDescriptor.h"
 #include "Strings.h"
 #include "SystemLog.h"
 #include "VarnixLogger.h"
@@ -17,14 +18,20 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
+#include <QCryptographicHash>
 
 #include <sqlite3.h>
 
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <limits>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -233,18 +240,90 @@ qint64 countRows(DatabaseConnection& db, const char* table)
     return rs && rs->next() ? rs->longForColumnIndex(0) : 0;
 }
 
-QString temporaryPathBeside(const QString& destination)
+QString systemError(int error)
 {
-    const QFileInfo info(destination);
-    QString candidate;
-    do {
-        candidate = info.dir().filePath(QStringLiteral(".%1.%2.part")
-                                            .arg(info.fileName(),
-                                                 QStringLiteral("%1").arg(QRandomGenerator::global()->generate(), 8, 16,
-                                                                          QLatin1Char('0'))));
-    } while (QFileInfo::exists(candidate));
-    return candidate;
+    return QString::fromLocal8Bit(std::strerror(error));
 }
+
+// The hidden file the workbook is written to beside its destination, created here and held
+// with a lock for as long as the export runs. The lock tells a part file that a killed export
+// left behind, which the next export replaces, from one that another export is writing.
+class PartFile {
+public:
+    PartFile() = default;
+    ~PartFile() { discard(); }
+    PartFile(const PartFile&) = delete;
+    PartFile& operator=(const PartFile&) = delete;
+
+    // False with the reason, for the user, when the file cannot be made.
+    bool create(const QString& path, const QString& documentPath, QString* error)
+    {
+        m_path = path;
+        const QByteArray name = QFile::encodeName(path);
+        // A second round follows the removal of a part file left behind; a third would mean
+        // someone keeps putting one there.
+        for (int round = 0; round < 2; ++round) {
+            FileDescriptor fd(::open(name.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666));
+            if (fd.get() >= 0) {
+                if (::flock(fd.get(), LOCK_EX | LOCK_NB) != 0) {
+                    *error = failed(systemError(errno));
+                    ::unlink(name.constData());
+                    return false;
+                }
+                m_fd = std::move(fd);
+                return true;
+            }
+            if (errno != EEXIST) {
+                *error = failed(systemError(errno));
+                return false;
+            }
+            struct stat info;
+            if (::lstat(name.constData(), &info) != 0)
+                continue;
+            if (S_ISDIR(info.st_mode)) {
+                *error = failed(QStringLiteral("a folder has the name %1").arg(path));
+                return false;
+            }
+            if (S_ISREG(info.st_mode)) {
+                FileDescriptor old(::open(name.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC));
+                if (old.get() >= 0 && ::flock(old.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK) {
+                    *error = Strings::localized(QStringLiteral("EXPORT_REASON_ANOTHER_EXPORT")).arg(documentPath);
+                    return false;
+                }
+            }
+            // Left by an export that did not end, or not a file at all: only this one name is
+            // removed, and a link is removed itself, never what it points to.
+            if (::unlink(name.constData()) != 0 && errno != ENOENT) {
+                *error = failed(systemError(errno));
+                return false;
+            }
+        }
+        *error = failed(systemError(EEXIST));
+        return false;
+    }
+
+    const QString& path() const { return m_path; }
+    // The workbook took the destination's place; the descriptor, and with it the lock, goes.
+    void release() { m_fd = FileDescriptor(-1); }
+    // An export that did not finish leaves nothing beside the destination.
+    void discard()
+    {
+        if (m_fd.get() < 0)
+            return;
+        ::unlink(QFile::encodeName(m_path).constData());
+        release();
+    }
+
+private:
+    QString failed(const QString& why) const
+    {
+        return Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED"))
+            .arg(QStringLiteral("%1: %2").arg(m_path, why));
+    }
+
+    QString m_path;
+    FileDescriptor m_fd{-1};
+};
 
 // A sheet whose every column is the text of one result column, in the order of `columnNames`.
 bool exportTextSheet(XlsxWriterBook& book, DatabaseQueue& queue, ExportRun& run, const QString& sheetName,
@@ -363,7 +442,15 @@ QString ExportFullDb::genderText(qint64 gender)
 
 qint64 ExportFullDb::stepsPerMinute(qint64 steps, qint64 activeSeconds)
 {
-    return activeSeconds >= 1 ? steps * 60 / activeSeconds : 0;
+    if (activeSeconds < 1)
+        return 0;
+    // Worked out in 128 bits, so no stored count overflows it; only the quotient is held to 64.
+    const __int128 perMinute = __int128(steps) * 60 / activeSeconds;
+    if (perMinute > std::numeric_limits<qint64>::max())
+        return std::numeric_limits<qint64>::max();
+    if (perMinute < std::numeric_limits<qint64>::min())
+        return std::numeric_limits<qint64>::min();
+    return qint64(perMinute);
 }
 
 double ExportFullDb::mvpaShare(qint64 mvpaSeconds, qint64 activeSeconds)
@@ -515,7 +602,10 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
         // A file that is not SQLite opens; the first read tells.
         ResultSetPtr probe = db.executeQuery(QStringLiteral("SELECT COUNT(*) FROM sqlite_master"));
         if (!probe || !probe->next() || db.hadError()) {
-            run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_NOT_A_DATABASE")).arg(databasePath));
+            const int code = db.lastErrorCode() & 0xff;
+            const bool busy = code == SQLITE_BUSY || code == SQLITE_LOCKED;
+            run.fail(Strings::localized(busy ? QStringLiteral("EXPORT_REASON_BUSY") : QStringLiteral("EXPORT_REASON_NOT_A_DATABASE"))
+                         .arg(databasePath));
             return;
         }
         probe.reset();
@@ -542,13 +632,19 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
         return;
     }
 
-    const QString temporary = temporaryPathBeside(documentPath);
+    PartFile part;
+    QString partError;
+    if (!part.create(partFilePath(documentPath), documentPath, &partError)) {
+        run.fail(partError);
+        queue->close();
+        return;
+    }
     XlsxWriterBook::Options options;
     options.constantMemory = true;
     options.temporaryFolder = folder;
     options.zip64 = run.rowsExpected > zip64Rows;
     QString startError;
-    std::unique_ptr<XlsxWriterBook> book = XlsxWriterBook::create(temporary, options, &startError);
+    std::unique_ptr<XlsxWriterBook> book = XlsxWriterBook::create(part.path(), options, &startError);
     if (!book) {
         run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED")).arg(startError));
         queue->close();
@@ -566,7 +662,6 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
     queue->close();
     if (!sheetsWritten || run.failed()) {
         book->release();
-        QFile::remove(temporary);
         if (!run.cancelled)
             run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED")).arg(book->lastError()));
         return;
@@ -575,19 +670,27 @@ void ExportFullDb::writeWorkbook(const QString& databasePath, const QString& doc
     if (run.progressed)
         run.progressed(run.rowsWritten, run.rowsWritten);
     if (!book->save()) {
-        QFile::remove(temporary);
         run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED")).arg(book->lastError()));
         return;
     }
 
     // The new workbook takes the place of the old file as a whole, with the old file's access.
     if (destination.exists())
-        QFile::setPermissions(temporary, QFile::permissions(documentPath));
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(documentPath).constData()) != 0) {
-        const QString why = QString::fromLocal8Bit(std::strerror(errno));
-        QFile::remove(temporary);
-        run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_REPLACE_FAILED")).arg(documentPath, why));
+        QFile::setPermissions(part.path(), QFile::permissions(documentPath));
+    if (std::rename(QFile::encodeName(part.path()).constData(), QFile::encodeName(documentPath).constData()) != 0) {
+        run.fail(Strings::localized(QStringLiteral("EXPORT_REASON_REPLACE_FAILED")).arg(documentPath, systemError(errno)));
+        return;
     }
+    part.release();
+}
+
+QString ExportFullDb::partFilePath(const QString& documentPath)
+{
+    const QFileInfo info(documentPath);
+    const QByteArray hash =
+        QCryptographicHash::hash(QFile::encodeName(info.absoluteFilePath()), QCryptographicHash::Sha256);
+    return info.absoluteDir().filePath(
+        QStringLiteral(".varnix-export-%1.part").arg(QString::fromLatin1(hash.left(8).toHex())));
 }
 
 bool ExportFullDb::finishExport(const ExportRun& run, const QString& documentPath)

@@ -31,7 +31,7 @@ struct ExportRun {
 // The whole database written to one Excel workbook: the sheets "Instructors", "Grades",
 // "PE Classes", "Students" and "Workouts" (continued on "Workouts 2", ... beyond a sheet's rows).
 // The file is read through a read-only connection of its own, inside one read transaction so
-// the sheets agree with each other, and the workbook goes to a temporary file beside the
+// the sheets agree with each other, and the workbook goes to a part file beside the
 // destination that replaces it only once it is complete.
 class ExportFullDb {
 public:
@@ -62,9 +62,16 @@ public:
 
     static void showAlertWithTitle(const QString& title, const QString& informativeText);
 
+    // The hidden file beside the destination that the workbook is written to before it takes
+    // the destination's place: ".varnix-export-<16 hex digits>.part", the digits from a hash of
+    // the destination's path, so each destination has one and its name is short whatever the
+    // destination's.
+    static QString partFilePath(const QString& documentPath);
+
     // The text a stored gender shows: 1 "Female", 2 "NA", anything else "Male".
     static QString genderText(qint64 gender);
-    // Steps per minute of activity in whole numbers, truncated; 0 without activity.
+    // Steps per minute of activity in whole numbers, truncated; 0 without activity. A value
+    // beyond the 64-bit range stops at its limit.
     static qint64 stepsPerMinute(qint64 steps, qint64 activeSeconds);
     // The share of the activity that was MVPA, worked out in single precision; 0 unless both
     // are at least one second.

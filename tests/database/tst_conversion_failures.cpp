@@ -2,6 +2,7 @@
 #include "CrashedDatabaseFiles.h"
 
 #include "ConversionFileOperations.h"
+#include "ConversionLimit.h"
 #include "ConvertDatabase.h"
 #include "DBContext.h"
 #include "DatabaseFileAccess.h"
@@ -541,6 +542,77 @@ private slots:
         FullDisk::uninstall();
         verifyUntouched(original, {QStringLiteral("Varnix.db")});
         QVERIFY(!m_env->systemLogLines.filter(QStringLiteral("database or disk is full")).isEmpty());
+    }
+
+    void viewWhereTheConversionReadsIsRefused_data()
+    {
+        QTest::addColumn<QStringList>("scripts");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("version 20 students as a view without end")
+            << QStringList{version20Schema, version20Rows, QStringLiteral(
+                   "DROP TABLE Student; CREATE VIEW Student AS WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 "
+                   "FROM n) SELECT i AS StudentId, 1 AS ClassId, 'Kid' AS FirstName, 'Endless' AS LastName, i % 5 AS "
+                   "PedNumber, 1 AS Gender, 'S' || i AS StudentNumber FROM n;")}
+            << "Student is a view, not a table";
+        QTest::newRow("version 20 workouts as a view")
+            << QStringList{version20Schema, version20Rows,
+                           QStringLiteral("ALTER TABLE Workout RENAME TO Stored; CREATE VIEW workout AS SELECT * FROM Stored;")}
+            << "Workout is a view, not a table";
+        QTest::newRow("version 10 readings as a view")
+            << QStringList{version10Schema, version10Rows,
+                           QStringLiteral("ALTER TABLE Pedometer_data RENAME TO Readings; "
+                                          "CREATE VIEW Pedometer_data AS SELECT * FROM Readings;")}
+            << "Pedometer_data is a view, not a table";
+    }
+
+    // The check comes before any step runs, so a file that would feed one without end is refused
+    // at once and left as it was.
+    void viewWhereTheConversionReadsIsRefused()
+    {
+        QFETCH(QStringList, scripts);
+        QFETCH(QString, reason);
+        writeDatabase(path(), scripts);
+        const QByteArray original = fileHash(path());
+        ConvertDatabase converter;
+        QCOMPARE(converter.convertDb(path()), ConversionResult::Failed);
+        QCOMPARE(converter.lastFailureReason(), reason);
+        verifyUntouched(original, {QStringLiteral("Varnix.db")});
+        QVERIFY(!m_env->systemLogLines.filter(reason).isEmpty());
+    }
+
+    void statementsStopAtTheirBound_data()
+    {
+        QTest::addColumn<QString>("trigger");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a trigger that inserts without end")
+            << "INSERT INTO Junk WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) "
+               "SELECT randomblob(4000) FROM n;"
+            << "the conversion was stopped when its files passed 4 MB";
+        QTest::newRow("a trigger that counts without end")
+            << "SELECT COUNT(*) FROM (WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n) SELECT i FROM n);"
+            << "the conversion was stopped after 0 seconds";
+    }
+
+    // A version-30 file brings its own triggers along, and the conversion's updates fire them:
+    // whatever they do, the statements stop at the bound and the file stays as it was.
+    void statementsStopAtTheirBound()
+    {
+        QFETCH(QString, trigger);
+        QFETCH(QString, reason);
+        QVERIFY(DatabaseCreator::createEmptyDatabaseWithFile(path()));
+        writeDatabase(path(), {QStringLiteral(
+            "UPDATE Parameters SET Value = '30' WHERE Name = 'Version';"
+            "INSERT INTO Instructor (InstructorId, InstructorName, Active) VALUES (x'01', 'Hidden', 0);"
+            "CREATE TABLE Junk (Data BLOB);"
+            "CREATE TRIGGER Endless AFTER UPDATE ON Instructor BEGIN %1 END;").arg(trigger)});
+        const QByteArray original = fileHash(path());
+        ConversionLimit::setBoundsForTesting(std::chrono::milliseconds(300), 4 * 1024 * 1024);
+        ConvertDatabase converter;
+        const ConversionResult result = converter.convertDb(path());
+        ConversionLimit::setBoundsForTesting(std::chrono::milliseconds(0), 0);
+        QCOMPARE(result, ConversionResult::Failed);
+        QVERIFY2(converter.lastFailureReason().startsWith(reason), qPrintable(converter.lastFailureReason()));
+        verifyUntouched(original, {QStringLiteral("Varnix.db")});
     }
 
     void diskWithRoomConverts()

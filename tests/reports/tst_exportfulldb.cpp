@@ -2,18 +2,23 @@
 #include "DatabaseCreator.h"
 #include "DatabaseExportJob.h"
 #include "ExportFullDb.h"
+#include "LockingProgram.h"
 #include "TestEnvironment.h"
 #include "WorkbookReadBack.h"
 
 #include <QCryptographicHash>
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QUuid>
 #include <QtTest>
 
 #include <csignal>
+#include <limits>
+#include <sys/file.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -119,6 +124,28 @@ QStringList entriesBeside(const QString& path)
     return QDir(QFileInfo(path).absolutePath()).entryList(QDir::Files | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 
+// A database of the program's format that holds one instructor, Kay.
+QString databaseOfKay(const TestEnvironment& env)
+{
+    const QString database = env.root() + QStringLiteral("/school.db");
+    ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant());
+    return database;
+}
+
+// "school.xlsx" in Documents, holding last week's export.
+QString oldSchoolExport(const TestEnvironment& env)
+{
+    const QString book = env.documents() + QStringLiteral("/school.xlsx");
+    return writeOldExport(book) ? book : QString();
+}
+
+// The rows of a workbook's Instructors sheet, its header included; -1 when it cannot be read.
+qsizetype instructorRows(const QString& book)
+{
+    WorkbookReadBack read;
+    return read.read(book) ? read.rows(QStringLiteral("Instructors")).size() : -1;
+}
+
 const QStringList workoutHeaders = {"Class Name", "First Name", "Last Name", "Student Number", "Read Time",
                                     "Ped Number", "SPM", "Steps", "Steps/Min", "ActiveTime", "MVPA", "% MVPA",
                                     "MVPA80", "MVPA90", "MVPA100", "MVPA110", "MVPA120", "MVPA130", "MVPA140",
@@ -140,7 +167,15 @@ private slots:
     void replacingKeepsTheFilesAccess();
     void cancelledExportShowsNothing();
     void jobReportsProgressAndOpensTheWorkbook();
+    void partFileHasOneShortNamePerDestination();
+    void longDestinationNameIsExported();
+    void partFileLeftBehindIsReplaced_data();
+    void partFileLeftBehindIsReplaced();
+    void partFileOfARunningExportIsLeftAlone();
+    void busyDatabaseIsCalledBusy();
     void valuesWorkedOut();
+    void stepsPerMinuteStopsAtItsLimits_data();
+    void stepsPerMinuteStopsAtItsLimits();
 };
 
 void TestExportFullDb::emptyDatabaseGivesHeaderRowsOnly()
@@ -274,6 +309,42 @@ void TestExportFullDb::valuesWorkedOut()
     QCOMPARE(ExportFullDb::genderText(-3), QStringLiteral("Male"));
 }
 
+void TestExportFullDb::stepsPerMinuteStopsAtItsLimits_data()
+{
+    constexpr qint64 most = std::numeric_limits<qint64>::max();
+    constexpr qint64 least = std::numeric_limits<qint64>::min();
+    QTest::addColumn<qint64>("steps");
+    QTest::addColumn<qint64>("active");
+    QTest::addColumn<qint64>("perMinute");
+    QTest::newRow("32-bit most in one second") << qint64(2147483647) << qint64(1) << qint64(128849018820);
+    QTest::newRow("64-bit most in one second") << most << qint64(1) << most;
+    QTest::newRow("64-bit least in one second") << least << qint64(1) << least;
+    QTest::newRow("64-bit most in a minute") << most << qint64(60) << most;
+    QTest::newRow("64-bit most in two minutes") << most << qint64(120) << most / 2;
+    QTest::newRow("64-bit most in the longest time") << most << most << qint64(60);
+}
+
+// Stored counts are 64-bit; the workbook shows the limit, never a wrapped or undefined value.
+void TestExportFullDb::stepsPerMinuteStopsAtItsLimits()
+{
+    QFETCH(qint64, steps);
+    QFETCH(qint64, active);
+    QFETCH(qint64, perMinute);
+    QCOMPARE(ExportFullDb::stepsPerMinute(steps, active), perMinute);
+
+    TestEnvironment env;
+    const QString database = env.root() + QStringLiteral("/large.db");
+    {
+        ExportFixture f(database);
+        f.workout(f.avaInRed(), QStringLiteral("2024-09-03 08:00:00"), steps, 1, 1, active);
+    }
+    const QString book = env.documents() + QStringLiteral("/large.xlsx");
+    QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
+    WorkbookReadBack read;
+    QVERIFY2(read.read(book), qPrintable(read.error()));
+    QCOMPARE(read.cell(QStringLiteral("Workouts"), 1, 8).value("v").toDouble(), double(perMinute));
+}
+
 void TestExportFullDb::workoutsGoOnOnAnotherSheetWhenOneIsFull()
 {
     TestEnvironment env;
@@ -403,17 +474,14 @@ void TestExportFullDb::aFailingWriteLeavesTheOldFile()
 void TestExportFullDb::replacingKeepsTheFilesAccess()
 {
     TestEnvironment env;
-    const QString database = env.root() + QStringLiteral("/school.db");
-    { ExportFixture(database).instructor(QStringLiteral("Kay"), QVariant()); }
+    const QString database = databaseOfKay(env);
     const QString book = env.documents() + QStringLiteral("/shared.xlsx");
     QVERIFY(writeOldExport(book));
     const QFile::Permissions access = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::WriteGroup;
     QVERIFY(QFile::setPermissions(book, access));
     QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
     QCOMPARE(QFile::permissions(book) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ExeUser), access);
-    WorkbookReadBack read;
-    QVERIFY2(read.read(book), qPrintable(read.error()));
-    QCOMPARE(read.rows(QStringLiteral("Instructors")).size(), 2);
+    QCOMPARE(instructorRows(book), 2);
     QCOMPARE(entriesBeside(book), QStringList{"shared.xlsx"});
     QVERIFY(env.alerts.shown.isEmpty());
 
@@ -477,6 +545,130 @@ void TestExportFullDb::jobReportsProgressAndOpensTheWorkbook()
     QCOMPARE(progressed.last().at(0).toLongLong(), qint64(2 * ExportFullDb::progressInterval));
     QCOMPARE(progressed.last().at(1).toLongLong(), qint64(2 * ExportFullDb::progressInterval));
     QCOMPARE(env.desktop.openedFiles, QStringList{book});
+}
+
+void TestExportFullDb::partFileHasOneShortNamePerDestination()
+{
+    TestEnvironment env;
+    const QString database = env.root() + QStringLiteral("/school.db");
+    {
+        ExportFixture f(database);
+        f.db().beginTransaction();
+        for (int i = 0; i < ExportFullDb::progressInterval; ++i)
+            f.instructor(QStringLiteral("Teacher %1").arg(i), QVariant());
+        f.db().commit();
+    }
+    const QString book = env.documents() + QStringLiteral("/school.xlsx");
+    const QString part = ExportFullDb::partFilePath(book);
+    const QRegularExpression shape(QStringLiteral("^\\.varnix-export-[0-9a-f]{16}\\.part$"));
+    QVERIFY2(shape.match(QFileInfo(part).fileName()).hasMatch(), qPrintable(part));
+    QCOMPARE(QFileInfo(part).absolutePath(), env.documents());
+    QCOMPARE(ExportFullDb::partFilePath(env.documents() + QStringLiteral("/./school.xlsx")), part);
+    const QString other = ExportFullDb::partFilePath(env.documents() + QStringLiteral("/school 2.xlsx"));
+    QVERIFY(other != part);
+    QCOMPARE(QFileInfo(other).fileName().size(), QFileInfo(part).fileName().size());
+
+    // While the sheets are written, the part file is all there is beside the destination.
+    QStringList seen;
+    ExportRun run;
+    run.progressed = [&](qint64, qint64) { seen = entriesBeside(book); };
+    ExportFullDb::writeWorkbook(database, book, run);
+    QVERIFY2(run.error.isEmpty(), qPrintable(run.error));
+    QCOMPARE(seen, QStringList{QFileInfo(part).fileName()});
+    QCOMPARE(entriesBeside(book), QStringList{"school.xlsx"});
+}
+
+void TestExportFullDb::longDestinationNameIsExported()
+{
+    TestEnvironment env;
+    const QString database = databaseOfKay(env);
+    // 245 bytes, which the file system allows; ".<name>.<digits>.part" beside it would not fit.
+    const QString name = QString(240, QLatin1Char('n')) + QStringLiteral(".xlsx");
+    QCOMPARE(QFile::encodeName(name).size(), 245);
+    const QString book = env.documents() + QLatin1Char('/') + name;
+    QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
+    QVERIFY(env.alerts.shown.isEmpty());
+    QCOMPARE(instructorRows(book), 2);
+    QCOMPARE(entriesBeside(book), QStringList{name});
+    QCOMPARE(env.desktop.openedFiles, QStringList{book});
+}
+
+void TestExportFullDb::partFileLeftBehindIsReplaced_data()
+{
+    QTest::addColumn<QString>("left");
+    QTest::newRow("part of a killed export") << "file";
+    QTest::newRow("a link to another file") << "link";
+    QTest::newRow("a pipe") << "fifo";
+}
+
+// Only the part file of this destination is touched: replaced, and a link in its place is
+// removed without writing through it.
+void TestExportFullDb::partFileLeftBehindIsReplaced()
+{
+    QFETCH(QString, left);
+    TestEnvironment env;
+    const QString database = databaseOfKay(env);
+    const QString book = env.documents() + QStringLiteral("/school.xlsx");
+    const QString part = ExportFullDb::partFilePath(book);
+    const QString elsewhere = env.root() + QStringLiteral("/precious.txt");
+    QVERIFY(writeOldExport(elsewhere));
+    const QByteArray precious = hashOf(elsewhere);
+    const QString otherPart = ExportFullDb::partFilePath(env.documents() + QStringLiteral("/other.xlsx"));
+    QVERIFY(writeOldExport(otherPart));
+    if (left == QLatin1String("file"))
+        QVERIFY(writeOldExport(part));
+    else if (left == QLatin1String("link"))
+        QVERIFY(QFile::link(elsewhere, part));
+    else
+        QCOMPARE(::mkfifo(QFile::encodeName(part).constData(), 0600), 0);
+
+    QVERIFY(ExportFullDb::exportPedometerDataToExcel(database, book));
+    QVERIFY(env.alerts.shown.isEmpty());
+    QCOMPARE(instructorRows(book), 2);
+    QCOMPARE(entriesBeside(book), (QStringList{QFileInfo(otherPart).fileName(), "school.xlsx"}));
+    QCOMPARE(hashOf(elsewhere), precious);
+}
+
+void TestExportFullDb::partFileOfARunningExportIsLeftAlone()
+{
+    TestEnvironment env;
+    const QString database = databaseOfKay(env);
+    const QString book = oldSchoolExport(env);
+    const QByteArray before = hashOf(book);
+    const QString part = ExportFullDb::partFilePath(book);
+    QVERIFY(writeOldExport(part));
+    // Another export to the same file holds its part file.
+    const int held = ::open(QFile::encodeName(part).constData(), O_RDWR);
+    QVERIFY(held >= 0);
+    QCOMPARE(::flock(held, LOCK_EX | LOCK_NB), 0);
+
+    QVERIFY(!ExportFullDb::exportPedometerDataToExcel(database, book));
+    ::close(held);
+    QCOMPARE(env.alerts.shown.size(), 1);
+    QVERIFY2(env.alerts.shown.first().alert.informativeText.contains(
+                 QStringLiteral("Another export to %1 is running").arg(book)),
+             qPrintable(env.alerts.shown.first().alert.informativeText));
+    QCOMPARE(hashOf(book), before);
+    QCOMPARE(hashOf(part), before);
+}
+
+void TestExportFullDb::busyDatabaseIsCalledBusy()
+{
+    TestEnvironment env;
+    const QString database = databaseOfKay(env);
+    const QString book = oldSchoolExport(env);
+    const QByteArray before = hashOf(book);
+    {
+        LockingProgram writer(database);
+        QVERIFY(writer.locked());
+        QVERIFY(!ExportFullDb::exportPedometerDataToExcel(database, book));
+    }
+    QCOMPARE(env.alerts.shown.size(), 1);
+    const QString text = env.alerts.shown.first().alert.informativeText;
+    QVERIFY2(text.contains(QStringLiteral("The database file %1 is busy").arg(database)), qPrintable(text));
+    QVERIFY2(!text.contains(QStringLiteral("not a database")), qPrintable(text));
+    QCOMPARE(hashOf(book), before);
+    QCOMPARE(entriesBeside(book), QStringList{"school.xlsx"});
 }
 
 QTEST_MAIN(TestExportFullDb)

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+struct lxw_format;
 struct lxw_worksheet;
 class XlsxWriterBook;
 class XlsxWriterFormat;
@@ -42,6 +43,7 @@ private:
         : m_book(book), m_sheet(sheet), m_name(std::move(name)) {}
     bool checkCell(int row, int col);
     void measure(int col, double characters);
+    lxw_format* cellFormat(int col, const XlsxWriterFormat* format);
     // Hands the columns' final widths to the writer.
     bool applyColumns();
 
@@ -57,4 +59,5 @@ private:
     lxw_worksheet* m_sheet;
     QString m_name;
     std::vector<Column> m_columns;
+    XlsxWriterFormat* m_defaultLook = nullptr;
 };

@@ -31,6 +31,7 @@ private slots:
     void numbersReadAsTheyDisplay_data();
     void numbersReadAsTheyDisplay();
     void columnsFitTheirWidestValueAfterTheRows();
+    void cellsUnderAFormattedColumnKeepTheDefaultLook();
     void textsStayTextsAndAreStorable();
     void rowsGoInOrderInConstantMemory();
     void aFolderThatIsNotThereFailsTheSave();
@@ -112,6 +113,37 @@ void TestXlsxWriter::columnsFitTheirWidestValueAfterTheRows()
     QCOMPARE(read.width(QStringLiteral("Sheet"), 6), -1.0);
     QCOMPARE(read.cell(QStringLiteral("Sheet"), 1, 1).value("fmt").toString(), QStringLiteral("#,##0"));
     QVERIFY(read.cell(QStringLiteral("Sheet"), 0, 0).value("bold").toBool());
+}
+
+void TestXlsxWriter::cellsUnderAFormattedColumnKeepTheDefaultLook()
+{
+    TestEnvironment env;
+    const QString path = env.root() + QStringLiteral("/looks.xlsx");
+    auto book = XlsxWriterBook::create(path, constantMemoryIn(env.root()));
+    QVERIFY(book);
+    XlsxWriterFont* font = book->addFont();
+    font->setBold(true);
+    XlsxWriterFormat* header = book->addFormat();
+    header->setFont(*font);
+    XlsxWriterFormat* plain = book->addFormat();
+    XlsxWriterSheet* sheet = book->addSheet(QStringLiteral("Sheet"));
+    QVERIFY(sheet->writeStr(0, 0, QStringLiteral("Name"), header));
+    QVERIFY(sheet->writeStr(0, 1, QStringLiteral("Steps"), header));
+    QVERIFY(sheet->setCol(0, 1, -1, header));
+    for (int row = 1; row <= 3; ++row) {
+        QVERIFY(sheet->writeStr(row, 0, QStringLiteral("Student %1").arg(row), row == 2 ? nullptr : plain));
+        QVERIFY(sheet->writeNum(row, 1, row * 1000, plain));
+    }
+    QVERIFY(book->save());
+
+    WorkbookReadBack read;
+    QVERIFY2(read.read(path), qPrintable(read.error()));
+    QVERIFY(read.cell(QStringLiteral("Sheet"), 0, 0).value("bold").toBool());
+    // The last row is the one the writer still holds when the columns are set.
+    for (int row = 1; row <= 3; ++row)
+        for (int col = 0; col <= 1; ++col)
+            QVERIFY2(!read.cell(QStringLiteral("Sheet"), row, col).value("bold").toBool(),
+                     qPrintable(QStringLiteral("row %1, column %2").arg(row).arg(col)));
 }
 
 void TestXlsxWriter::textsStayTextsAndAreStorable()

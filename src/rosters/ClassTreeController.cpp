@@ -67,13 +67,19 @@ void ClassTreeController::setAllowsMultipleSelection(bool allowed)
     if (m_allowsMultipleSelection == allowed)
         return;
     m_allowsMultipleSelection = allowed;
+    bool narrowed = false;
     if (!allowed) {
         // Single selection keeps only the first selected row.
         const auto paths = m_tree.selectionIndexPaths();
-        if (paths.size() > 1)
+        if (paths.size() > 1) {
             m_tree.setSelectionIndexPath(paths.first());
+            narrowed = true;
+        }
     }
     emit allowsMultipleSelectionChanged(allowed);
+    // The pages and Print read the app-wide selection: it must not go on naming the rows let go.
+    if (narrowed)
+        outlineSelected(false);
 }
 
 // ---- Sort order ---------------------------------------------------------------------------

@@ -28,6 +28,7 @@ private slots:
     void namedPedometersStayDistinctInTheClass();
     void nonAsciiNamesArriveAsWritten();
     void aRefusedRowTakesTheWholeImportBack();
+    void aListImportedAgainAfterItsClassWasDeletedFlagsNobody();
     void cellTextIsNeverAFormat();
     void longCellsAreCutToWhatTheDatabaseKeeps();
 
@@ -300,6 +301,34 @@ void ClassImportTest::aRefusedRowTakesTheWholeImportBack()
     QCOMPARE(pe->enumeratorOfRosters().size(), 1);
     QCOMPARE(f->nodeOf(pe)->childCount(), 1);
     QCOMPARE(f->selection.peClass(), pe);
+}
+
+void ClassImportTest::aListImportedAgainAfterItsClassWasDeletedFlagsNobody()
+{
+    const GradePtr grade = f->grade(f->instructor("T"), "G");
+    const PeClassPtr first = f->peClass(grade, "PE");
+    const PeClassPtr other = f->peClass(grade, "Other");
+    f->student(other, "Dee", "Eve");
+    f->build();
+    const QString path = workbook("again.xlsx", {{"First", "Last"}, {"Ann", "Baker"}, {"Bob", "Cole"}});
+    f->tree->selectClass(first);
+    QVERIFY(f->tree->addStudentsToCurrentClass(*ImportClassFromExcel::readClassFromExcel(path)));
+    f->tree->selectClass(first);
+    f->tree->removeCurrentPeClass();
+    QVERIFY(first->isRemoved());
+
+    const PeClassPtr second = f->peClass(grade, "PE again");
+    f->build();
+    f->tree->selectClass(second);
+    QVERIFY(f->tree->addStudentsToCurrentClass(*ImportClassFromExcel::readClassFromExcel(path)));
+    const QList<RosterPtr> entries = second->enumeratorOfRosters();
+    QCOMPARE(entries.size(), 2);
+    for (const RosterPtr& entry : entries) {
+        QVERIFY2(!entry->student()->isDuplicated(), qPrintable(entry->student()->fullName()));
+        QVERIFY(f->dataModel->findDuplicatesToStudent(entry->student()).isEmpty());
+    }
+    // The students of the deleted class are still in the file.
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 5);
 }
 
 void ClassImportTest::cellTextIsNeverAFormat()

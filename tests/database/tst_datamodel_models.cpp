@@ -1,6 +1,7 @@
 #include "DataModelFixture.h"
 #include "Grade.h"
 #include "Instructor.h"
+#include "ModelTransaction.h"
 #include "NaturalSortString.h"
 #include "PeClass.h"
 #include "Pedometer.h"
@@ -459,6 +460,45 @@ private slots:
         QCOMPARE(kept->student()->studentId(), t.student->studentId());
         QVERIFY(!kept->student()->isDuplicated());
         QVERIFY(Student::findDuplicateStudents(kept->student(), m_fx->queue()).isEmpty());
+    }
+
+    void transactionTakesBackTheObjectsItMade_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+
+    void transactionTakesBackTheObjectsItMade()
+    {
+        QFETCH(bool, committed);
+        const DatabaseQueuePtr q = m_fx->queue();
+        const Tree t = makeTree();
+        QSignalSpy left(t.peClass.get(), &PeClass::rosterRemoved);
+        StudentPtr twin;
+        RosterPtr entry;
+        PedometerPtr pedometer;
+        {
+            ModelTransaction transaction(q);
+            QVERIFY(transaction.isOpen());
+            twin = Student::initWithFirstName(QStringLiteral("Ana"), QStringLiteral("Lopez"), QString(), 1, q);
+            entry = Roster::initWithPeClass(t.peClass, twin, q);
+            pedometer = Pedometer::initWithDbQueue(q, 40, QString());
+            entry->setPedometer(pedometer);
+            // Inside, the one before sees its new namesake like any other.
+            QVERIFY(t.student->isDuplicated());
+            if (committed)
+                QVERIFY(transaction.commit());
+        }
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Student")), committed ? 2 : 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Pedometer WHERE PedNumber = 40")), committed ? 1 : 0);
+        QCOMPARE(twin->isRemoved(), !committed);
+        QCOMPARE(entry->isRemoved(), !committed);
+        QCOMPARE(pedometer->isRemoved(), !committed);
+        QCOMPARE(left.size(), committed ? 0 : 1);
+        QCOMPARE(t.student->isDuplicated(), committed);
+        QCOMPARE(t.peClass->enumeratorOfRosters().size(), committed ? 2 : 1);
+        QVERIFY(!t.roster->isRemoved());
     }
 
     void pedometerLookups()

@@ -291,13 +291,19 @@ void ClassImportTest::aRefusedRowTakesTheWholeImportBack()
     QVERIFY(f->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Student WHEN NEW.FirstName = 'Bad' "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
     f->tree->selectClass(pe);
-    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 5, 1), StudentWrapper("Bad", "Row", 2, {}, 0, 2),
-                                     StudentWrapper("Cy", "Dale", 0, {}, 0, 3)};
+    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 5, 1), StudentWrapper("Kept", "Before", 2, {}, 0, 2),
+                                     StudentWrapper("Bad", "Row", 2, {}, 0, 3), StudentWrapper("Cy", "Dale", 0, {}, 0, 4)};
+    const StudentPtr kept = pe->enumeratorOfRosters().first()->student();
+    QSignalSpy marks(kept.get(), &Student::isDuplicatedChanged);
     StudentWrapper failed;
     QVERIFY(!f->tree->addStudentsToCurrentClass(rows, &failed));
     QCOMPARE(failed.firstName(), QStringLiteral("Bad"));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 1);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM Roster"), 1);
+    // Neither the pedometers made for the rows nor the namesake they brought are left.
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Pedometer"), 1);
+    QCOMPARE(marks.size(), 2);
+    QVERIFY(!kept->isDuplicated());
     QCOMPARE(pe->enumeratorOfRosters().size(), 1);
     QCOMPARE(f->nodeOf(pe)->childCount(), 1);
     QCOMPARE(f->selection.peClass(), pe);

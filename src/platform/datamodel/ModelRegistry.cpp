@@ -11,6 +11,28 @@ ModelObjectPtr ModelRegistry::find(ModelKind kind, const QUuid& id) const
 void ModelRegistry::insert(ModelKind kind, const QUuid& id, ModelObjectPtr object)
 {
     m_objects[size_t(kind)].insert(id, std::move(object));
+    if (m_notingDepth > 0)
+        m_made.append({kind, id});
+}
+
+qsizetype ModelRegistry::startNotingMade()
+{
+    ++m_notingDepth;
+    return m_made.size();
+}
+
+ModelRegistry::Made ModelRegistry::stopNotingMade(qsizetype first, bool committed)
+{
+    m_notingDepth = qMax(0, m_notingDepth - 1);
+    Made handedBack;
+    first = qBound<qsizetype>(0, first, m_made.size());
+    if (!committed) {
+        handedBack = m_made.mid(first);
+        m_made.resize(first);
+    }
+    if (m_notingDepth == 0)
+        m_made.clear();
+    return handedBack;
 }
 
 void ModelRegistry::erase(ModelKind kind, const QUuid& id)

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <optional>
+#include <utility>
 
 class DatabaseConnection;
 
@@ -38,6 +39,14 @@ public:
         return list;
     }
     void clear();
+
+    // The objects inserted while a transaction is open, so that its rollback can let them go.
+    using Made = QList<std::pair<ModelKind, QUuid>>;
+    // Begins one level; the position its notes start at.
+    qsizetype startNotingMade();
+    // Ends the level begun at `first`: a committed level leaves its notes to the level around
+    // it; otherwise its notes are handed back.
+    Made stopNotingMade(qsizetype first, bool committed);
 
     // How many students with at least one roster entry (active or not) carry each folded
     // "first|last" name; read from the file on first need. A student no class lists any more is
@@ -73,4 +82,6 @@ private:
     QHash<QUuid, QString> m_countedStudents;
     QMultiHash<QString, QUuid> m_studentsByName;
     bool m_nameCountsLoaded = false;
+    Made m_made;
+    int m_notingDepth = 0;
 };

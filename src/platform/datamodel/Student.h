@@ -49,6 +49,7 @@ private:
     friend class StudentMerge;
     friend class Roster;
     friend class ModelRemoval;
+    friend class ModelTransaction;
     Student(const DatabaseQueuePtr& queue, const QUuid& id, QString firstName, QString lastName, qint64 gender,
             QString studentNumber);
     static StudentPtr fromRow(const DatabaseQueuePtr& queue, DatabaseConnection& db, const ResultSet& rs);

@@ -29,6 +29,8 @@ private slots:
     void nonAsciiNamesArriveAsWritten();
     void aRefusedRowTakesTheWholeImportBack();
     void aListImportedAgainAfterItsClassWasDeletedFlagsNobody();
+    void aSheetThatStopsPartWayImportsNothing_data();
+    void aSheetThatStopsPartWayImportsNothing();
     void cellTextIsNeverAFormat();
     void longCellsAreCutToWhatTheDatabaseKeeps();
 
@@ -335,6 +337,48 @@ void ClassImportTest::aListImportedAgainAfterItsClassWasDeletedFlagsNobody()
     }
     // The students of the deleted class are still in the file.
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 5);
+}
+
+void ClassImportTest::aSheetThatStopsPartWayImportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("fourth"); // the XML of the fourth row's first name
+    QTest::addColumn<QString>("expected");  // the name imported; empty: nothing imported
+    QTest::newRow("a control character is dropped") << QByteArray("Cy&#1;ra") << "Cyra";
+    QTest::newRow("a raw control byte is dropped") << QByteArray("Cy\x02ra") << "Cyra";
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("Cy\xC3(ra") << QString();
+    QTest::newRow("a character XML refuses") << QByteArray("Cy&#xFFFE;ra") << QString();
+}
+
+void ClassImportTest::aSheetThatStopsPartWayImportsNothing()
+{
+    QFETCH(QByteArray, fourth);
+    QFETCH(QString, expected);
+    const PeClassPtr pe = selectedClass();
+    const QList<QByteArray> names{"First", "Ann", "Bob", fourth, "Dee", "Eve"};
+    QByteArray rows;
+    for (int row = 1; row <= names.size(); ++row) {
+        const QByteArray r = QByteArray::number(row);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + names.at(row - 1)
+            + "</t></is></c><c r=\"B" + r + "\" t=\"inlineStr\"><is><t>" + (row == 1 ? "Last" : "Kid") + "</t></is></c></row>";
+    }
+    const QString path = file("cut.xlsx");
+    QVERIFY(XlsxFixture::writeFile(path, XlsxFixture::sheetWorkbook(rows)));
+    const auto read = ImportClassFromExcel::readClassFromExcel(path);
+    if (expected.isEmpty()) {
+        QVERIFY(!read);
+        QCOMPARE(f->env.alerts.shown.size(), 1);
+        const Alert& alert = f->env.alerts.shown.first().alert;
+        QCOMPARE(alert.messageText, QStringLiteral("The class list could not be read."));
+        QVERIFY2(alert.informativeText.contains(QStringLiteral("reading stopped at row 4")), qPrintable(alert.informativeText));
+        QCOMPARE(pe->countOfRosters(), 0);
+        return;
+    }
+    QVERIFY(read);
+    QCOMPARE(read->size(), 5);
+    QCOMPARE(read->at(2).firstName(), expected);
+    QCOMPARE(read->at(4).firstName(), QStringLiteral("Eve"));
+    QVERIFY(f->tree->addStudentsToCurrentClass(*read));
+    QCOMPARE(pe->countOfRosters(), 5);
 }
 
 void ClassImportTest::cellTextIsNeverAFormat()

@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // Class lists read from workbooks the test writes: the header table, the cell rules, the row
 // checks with their messages, and the hand-over to the selected class.
 class ClassImportTest : public QObject {
@@ -31,6 +33,7 @@ private slots:
     void aListImportedAgainAfterItsClassWasDeletedFlagsNobody();
     void aSheetThatStopsPartWayImportsNothing_data();
     void aSheetThatStopsPartWayImportsNothing();
+    void aPipeChosenAsTheListIsRefused();
     void cellTextIsNeverAFormat();
     void longCellsAreCutToWhatTheDatabaseKeeps();
 
@@ -379,6 +382,19 @@ void ClassImportTest::aSheetThatStopsPartWayImportsNothing()
     QCOMPARE(read->at(4).firstName(), QStringLiteral("Eve"));
     QVERIFY(f->tree->addStudentsToCurrentClass(*read));
     QCOMPARE(pe->countOfRosters(), 5);
+}
+
+void ClassImportTest::aPipeChosenAsTheListIsRefused()
+{
+    const PeClassPtr pe = selectedClass();
+    const QString path = file("list.xlsx");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(!ImportClassFromExcel::readClassFromExcel(path));
+    QCOMPARE(f->env.alerts.shown.size(), 1);
+    QCOMPARE(f->env.alerts.shown.first().alert.messageText, QStringLiteral("The class list could not be read."));
+    QCOMPARE(f->env.alerts.shown.first().alert.informativeText,
+             QStringLiteral("The file could not be opened: it is not a regular file"));
+    QCOMPARE(pe->countOfRosters(), 0);
 }
 
 void ClassImportTest::cellTextIsNeverAFormat()

@@ -1,13 +1,12 @@
 #include "XlsxBook.h"
 
+#include "RegularFile.h"
 #include "Strings.h"
 #include "XlsxImportFactory.h"
 #include "XlsxPackage.h"
 
 #include <orcus/orcus_xlsx.hpp>
 
-#include <QFile>
-#include <QFileInfo>
 #include <QXmlStreamReader>
 
 #include <algorithm>
@@ -258,22 +257,18 @@ bool XlsxBook::load(const QString& path)
 {
     m_error.clear();
     m_firstSheet.reset();
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        m_error = text("EXCEL_FILE_UNREADABLE").arg(file.errorString());
-        return false;
-    }
-    if (file.size() > maximumFileBytes) {
+    // Read once, only from a regular file (a pipe would wait for a writer for good), and
+    // parsed from memory, so the file checked is the file read.
+    const RegularFile::Read file = RegularFile::read(path, maximumFileBytes);
+    if (file.fault == RegularFile::Fault::TooLarge) {
         m_error = text("EXCEL_FILE_TOO_LARGE").arg(maximumFileBytes / (1024 * 1024));
         return false;
     }
-    // Read once and parse from memory, so the file checked is the file read.
-    const QByteArray bytes = file.read(maximumFileBytes + 1);
-    if (bytes.size() > maximumFileBytes) {
-        m_error = text("EXCEL_FILE_TOO_LARGE").arg(maximumFileBytes / (1024 * 1024));
+    if (!file.ok()) {
+        m_error = text("EXCEL_FILE_UNREADABLE").arg(file.reason);
         return false;
     }
-    return loadBytes(bytes);
+    return loadBytes(file.content);
 }
 
 bool XlsxBook::checkZipDirectory(const QByteArray& bytes)

@@ -1,8 +1,11 @@
 #include "XlsxBook.h"
 #include "XlsxFixture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The reading half of the Excel layer: what a class-list import sees of a workbook's first sheet.
 class XlsxBookTest : public QObject {
@@ -20,6 +23,8 @@ private slots:
     void limitsRefuseTheWorkbook();
     void inlineTextIsReadToTheSheetsEnd_data();
     void inlineTextIsReadToTheSheetsEnd();
+    void onlyARegularFileIsRead_data();
+    void onlyARegularFileIsRead();
 
 private:
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -265,6 +270,35 @@ void XlsxBookTest::inlineTextIsReadToTheSheetsEnd()
     QCOMPARE(sheet->lastRow(), 5);
     QCOMPARE(sheet->readStr(4, 0), std::optional<QString>(QStringLiteral("Eve")));
     QCOMPARE(sheet->readNum(4, 1), 5.0);
+}
+
+void XlsxBookTest::onlyARegularFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a pipe without a writer") << "fifo" << "The file could not be opened: it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "The file could not be opened: it is not a regular file";
+    QTest::newRow("no file") << "missing" << "The file could not be opened: it cannot be read (No such file or directory)";
+    QTest::newRow("larger than the limit") << "large" << "The file is larger than 20 MB.";
+}
+
+void XlsxBookTest::onlyARegularFileIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const QString file = path("class.xlsx");
+    QFile::remove(file);
+    QDir(file).removeRecursively();
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(file));
+    else if (kind == "large")
+        QVERIFY(XlsxFixture::writeFile(file, QByteArray(int(XlsxBook::maximumFileBytes) + 1, 'x')));
+    XlsxBook book;
+    QVERIFY(!book.load(file));
+    QCOMPARE(book.errorMessage(), expected);
+    QVERIFY(!book.getSheet(0));
 }
 
 QTEST_GUILESS_MAIN(XlsxBookTest)

@@ -237,7 +237,10 @@ void ClassImportTest::unreadableWorkbookShowsTheReason()
     QCOMPARE(f->env.alerts.shown.size(), 1);
     const Alert& alert = f->env.alerts.shown.first().alert;
     QCOMPARE(alert.messageText, QStringLiteral("The class list could not be read."));
-    QVERIFY(f->env.systemLogLines.contains(QStringLiteral("Varnix: Book Error message: ") + alert.informativeText));
+    const QStringList info = alert.informativeText.split(QStringLiteral("\n\n"));
+    QCOMPARE(info.size(), 2);
+    QCOMPARE(info.first(), path);
+    QVERIFY(f->env.systemLogLines.contains(QStringLiteral("Varnix: Book Error message: ") + info.last()));
     QVERIFY(f->env.hasConsoleLine(QStringLiteral("Book")));
 }
 
@@ -393,7 +396,7 @@ void ClassImportTest::aPipeChosenAsTheListIsRefused()
     QCOMPARE(f->env.alerts.shown.size(), 1);
     QCOMPARE(f->env.alerts.shown.first().alert.messageText, QStringLiteral("The class list could not be read."));
     QCOMPARE(f->env.alerts.shown.first().alert.informativeText,
-             QStringLiteral("The file could not be opened: it is not a regular file"));
+             path + QStringLiteral("\n\nThe file could not be opened: it is not a regular file"));
     QCOMPARE(pe->countOfRosters(), 0);
 }
 

@@ -119,7 +119,7 @@ signals:
 private:
     ColoredTreeNode::Ptr makeNode(const ModelObjectPtr& object);
     PedometerPtr takeFreePedometer(const PeClassPtr& peClass, FreePedometer& pedometers);
-    // The student's entry in the class with a free pedometer; the tree is not touched.
+    // The student's entry in the class with a free pedometer; the class tells the tree of it.
     RosterPtr makeEntry(const PeClassPtr& peClass, const StudentPtr& student, FreePedometer& pedometers);
     // Gives the entry the numbered pedometer unless another entry of its class holds it.
     void assignPedometer(const RosterPtr& roster, qint64 pedometerNumber, FreePedometer& pedometers);

@@ -1,5 +1,6 @@
-// A class list of 1,000 students: reading and checking the workbook, and the whole import into
-// an empty class (reading, the students and roster entries, one tree and tab refill).
+// Class lists: reading and checking a workbook of 1,000 students, and the import alone of 30,
+// 1,000 and 10,000 rows (as read) into an empty class: the students, their roster entries and
+// pedometers, and the tree's one refill.
 
 #include "AlertPresenter.h"
 #include "BenchmarkMain.h"
@@ -12,6 +13,8 @@
 #include "HeadlessAlertPresenter.h"
 #include "ImportClassFromExcel.h"
 #include "PeClass.h"
+#include "StudentWrapper.h"
+#include "XlsxBook.h"
 #include "UserDefaults.h"
 
 #include <benchmark/benchmark.h>
@@ -65,12 +68,25 @@ void BM_ReadClassList(benchmark::State& state)
 }
 BENCHMARK(BM_ReadClassList)->Unit(benchmark::kMillisecond);
 
+// The rows a class list of `count` students reads as: every row names its pedometer.
+QList<StudentWrapper> classListRows(int count)
+{
+    QList<StudentWrapper> rows;
+    rows.reserve(count);
+    for (int row = 1; row <= count; ++row)
+        rows << StudentWrapper(QStringLiteral("Student%1").arg(row), QStringLiteral("Family%1").arg(row % 97),
+                               row % 2 ? 1 : 0, QString::number(100000 + row), row, row);
+    return rows;
+}
+
 void BM_ImportClassList(benchmark::State& state)
 {
     HeadlessAlertPresenter alerts;
     AlertPresenter::setShared(&alerts);
     MemoryUserDefaults defaults;
     UserDefaults::setShared(&defaults);
+    const int count = int(state.range(0));
+    const QList<StudentWrapper> rows = classListRows(count);
     int round = 0;
     for (auto _ : state) {
         state.PauseTiming();
@@ -88,11 +104,11 @@ void BM_ImportClassList(benchmark::State& state)
         tree->selectClass(peClass);
         state.ResumeTiming();
 
-        const auto rows = ImportClassFromExcel::readClassFromExcel(classList().path);
-        if (!rows || !tree->addStudentsToCurrentClass(*rows) || peClass->enumeratorOfRosters().size() != kRows)
-            state.SkipWithError("the class list was not imported");
+        const bool imported = tree->addStudentsToCurrentClass(rows);
 
         state.PauseTiming();
+        if (!imported || peClass->countOfRosters() != count)
+            state.SkipWithError("the class list was not imported");
         tree.reset();
         model.reset();
         DBContext::shared().closeDatabase();
@@ -102,7 +118,7 @@ void BM_ImportClassList(benchmark::State& state)
     UserDefaults::setShared(nullptr);
     AlertPresenter::setShared(nullptr);
 }
-BENCHMARK(BM_ImportClassList)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_ImportClassList)->Arg(30)->Arg(kRows)->Arg(XlsxBook::maximumRows)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 } // namespace
 

@@ -55,13 +55,26 @@ RosterPtr DataModel::addStudentToClass(const PeClassPtr& peClass, const StudentP
 {
     if (!peClass || !student)
         return nullptr;
-    for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
-        if (roster->student() == student) {
-            roster->setIsActive(true);
-            return roster;
+    const DatabaseQueuePtr queue = currentDBQueue();
+    // Asked of the student's entries first: a class list of thousands adds students who have none.
+    bool hasEntry = false;
+    if (queue) {
+        queue->inDatabase([&](DatabaseConnection& db) {
+            ResultSetPtr rs = db.executeQuery(
+                QStringLiteral("SELECT 1 FROM Roster WHERE StudentId = ? AND PeClassId = ? LIMIT 1"),
+                {student->studentId(), peClass->peClassId()});
+            hasEntry = !rs || rs->next() || db.hadError();
+        });
+    }
+    if (hasEntry) {
+        for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
+            if (roster->student() == student) {
+                roster->setIsActive(true);
+                return roster;
+            }
         }
     }
-    RosterPtr roster = Roster::initWithPeClass(peClass, student, currentDBQueue());
+    RosterPtr roster = Roster::initWithPeClass(peClass, student, queue);
     if (roster)
         peClass->addRostersObject(roster);
     return roster;

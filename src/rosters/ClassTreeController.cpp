@@ -7,6 +7,7 @@
 #include "FreePedometer.h"
 #include "Grade.h"
 #include "Instructor.h"
+#include "ModelTransaction.h"
 #include "PeClass.h"
 #include "Pedometer.h"
 #include "Roster.h"
@@ -67,13 +68,19 @@ void ClassTreeController::setAllowsMultipleSelection(bool allowed)
     if (m_allowsMultipleSelection == allowed)
         return;
     m_allowsMultipleSelection = allowed;
+    bool narrowed = false;
     if (!allowed) {
         // Single selection keeps only the first selected row.
         const auto paths = m_tree.selectionIndexPaths();
-        if (paths.size() > 1)
+        if (paths.size() > 1) {
             m_tree.setSelectionIndexPath(paths.first());
+            narrowed = true;
+        }
     }
     emit allowsMultipleSelectionChanged(allowed);
+    // The pages and Print read the app-wide selection: it must not go on naming the rows let go.
+    if (narrowed)
+        outlineSelected(false);
 }
 
 // ---- Sort order ---------------------------------------------------------------------------
@@ -171,6 +178,9 @@ void ClassTreeController::watchClass(const PeClassPtr& peClass)
 
 void ClassTreeController::rosterAddedToClass(const PeClassPtr& peClass, const RosterPtr& roster)
 {
+    // A class list's rows are put in together once they are stored.
+    if (m_importing)
+        return;
     ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
     if (!classItem || !roster || m_tree.childWithObject(classItem, roster))
         return;
@@ -273,33 +283,19 @@ void ClassTreeController::addNewPeClassToCurrentGrade()
 
 RosterPtr ClassTreeController::addNewStudentToCurrentPeClassWithStudent(const StudentPtr& student)
 {
-    return addStudent(student, {});
-}
-
-RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<qint64>& reserved)
-{
     const PeClassPtr peClass = CurrentlySelected::shared().peClass();
     if (!m_dataModel || !peClass || !student)
         return nullptr;
-    // The pedometer is chosen before the entry exists, so the entry cannot take its own.
-    const PedometerPtr pedometer = getAvailablePedometerForClass(peClass, reserved);
-    const QScopedValueRollback<bool> making(m_makingEntry, true);
-    const RosterPtr roster = m_dataModel->addStudentToClass(peClass, student);
+    FreePedometer pedometers(peClass);
+    const RosterPtr roster = makeEntry(peClass, student, pedometers);
     if (!roster)
         return nullptr;
-    if (pedometer)
-        roster->setPedometer(pedometer);
-    else
-        log(QStringLiteral("Error Creating Pedometer"), __func__);
     ColoredTreeNode* classItem = m_tree.classNodeOf(peClass);
     if (classItem && !m_tree.childWithObject(classItem, roster)) {
         IndexPath path = classItem->indexPath();
         path << 0;
         m_tree.insertObject(makeNode(roster), path);
     }
-    // An import selects, refills the tab and sorts once, after its last row.
-    if (m_importing)
-        return roster;
     if (ColoredTreeNode* rosterItem = classItem ? m_tree.childWithObject(classItem, roster) : nullptr) {
         m_tree.setSelectionIndexPath(rosterItem->indexPath());
         revealSelection();
@@ -310,11 +306,35 @@ RosterPtr ClassTreeController::addStudent(const StudentPtr& student, const QSet<
     return roster;
 }
 
+PedometerPtr ClassTreeController::takeFreePedometer(const PeClassPtr& peClass, FreePedometer& pedometers)
+{
+    const PedometerPtr pedometer = pedometers.take();
+    if (!pedometer && peClass)
+        log(QStringLiteral("No free pedometer is left for %1").arg(peClass->peClassName()), "getAvailablePedometerForClass");
+    return pedometer;
+}
+
+RosterPtr ClassTreeController::makeEntry(const PeClassPtr& peClass, const StudentPtr& student, FreePedometer& pedometers)
+{
+    // The pedometer is chosen before the entry exists, so the entry cannot take its own.
+    const PedometerPtr pedometer = takeFreePedometer(peClass, pedometers);
+    const QScopedValueRollback<bool> making(m_makingEntry, true);
+    const RosterPtr roster = m_dataModel->addStudentToClass(peClass, student);
+    if (!roster)
+        return nullptr;
+    if (pedometer)
+        roster->setPedometer(pedometer);
+    else
+        log(QStringLiteral("Error Creating Pedometer"), "addStudent");
+    return roster;
+}
+
 bool ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>& rows,
                                                     StudentWrapper* failedRow)
 {
     const PeClassPtr peClass = CurrentlySelected::shared().peClass();
-    if (!peClass || !m_dataModel) {
+    const DatabaseQueuePtr queue = DataModel::currentDBQueue();
+    if (!peClass || !m_dataModel || !queue) {
         log(QStringLiteral("ERROR: IMPORT STUDENTS CALLED WITH NO PE CLASS SELECTED"), __func__);
         return false;
     }
@@ -325,36 +345,38 @@ bool ClassTreeController::addStudentsToCurrentClass(const QList<StudentWrapper>&
         if (row.pedometerNumber() != 0)
             reserved.insert(row.pedometerNumber());
     }
-    QList<std::pair<StudentPtr, RosterPtr>> made;
+    QList<ColoredTreeNode::Ptr> made;
     bool complete = true;
     {
         const QScopedValueRollback<bool> importing(m_importing, true);
+        // The whole list or none of it: a refused row, or a program stopped half-way, leaves
+        // neither its students nor their entries and pedometers in the file.
+        ModelTransaction transaction(queue);
+        FreePedometer pedometers(peClass, reserved);
+        complete = transaction.isOpen();
         for (const StudentWrapper& row : rows) {
+            if (!complete)
+                break;
             const StudentPtr student = m_dataModel->newStudentNamed(row.firstName(), row.lastName(),
                                                                    row.studentNumber(), row.gender());
-            const RosterPtr roster = student ? addStudent(student, reserved) : nullptr;
+            const RosterPtr roster = student ? makeEntry(peClass, student, pedometers) : nullptr;
             if (!roster) {
-                if (student)
-                    student->remove();
                 if (failedRow)
                     *failedRow = row;
                 complete = false;
                 break;
             }
-            made.append({student, roster});
+            made.append(makeNode(roster));
             if (row.pedometerNumber() != 0)
-                assignPedometer(roster, row.pedometerNumber());
+                assignPedometer(roster, row.pedometerNumber(), pedometers);
         }
-        // A half-done import is taken back whole: its students go from the file and their rows
-        // from the tree, as a delete would take them.
-        if (!complete) {
-            for (const auto& [student, roster] : made) {
-                ColoredTreeNode* node = classItem ? m_tree.childWithObject(classItem, roster) : nullptr;
-                const ColoredTreeNode::Ptr held = m_tree.sharedNode(node);
-                if (student->remove() && held && m_tree.indexForNode(held.get()).isValid())
-                    m_tree.removeNode(held.get());
-            }
-        }
+        complete = complete && transaction.commit();
+    }
+    // The rows go into the tree in one step once the file holds them.
+    if (complete && classItem && !made.isEmpty()) {
+        IndexPath path = classItem->indexPath();
+        path << 0;
+        m_tree.insertObjects(made, path);
     }
     updateSort();
     if (classItem && m_tree.indexForNode(classItem).isValid())
@@ -413,31 +435,29 @@ void ClassTreeController::updateStudent(const RosterPtr& roster, qint64 pedomete
             __func__);
         return;
     }
-    assignPedometer(roster, pedometerNumber);
+    FreePedometer pedometers(roster->peClass());
+    assignPedometer(roster, pedometerNumber, pedometers);
 }
 
-void ClassTreeController::assignPedometer(const RosterPtr& roster, qint64 pedometerNumber)
+void ClassTreeController::assignPedometer(const RosterPtr& roster, qint64 pedometerNumber, FreePedometer& pedometers)
 {
     const PeClassPtr peClass = roster->peClass();
     // Pedometers are unique within a class: a number another entry of the class holds stays there.
-    if (peClass) {
-        for (const RosterPtr& other : peClass->enumeratorOfRosters()) {
-            const PedometerPtr held = other->pedometer();
-            if (other != roster && held && held->pedometerNumber() == pedometerNumber) {
-                log(QStringLiteral("Pedometer %1 is already used in %2; %3 keeps its pedometer")
-                        .arg(pedometerNumber)
-                        .arg(peClass->peClassName(), TreeModelAccess::labelOf(roster)),
-                    __func__);
-                return;
-            }
-        }
+    if (peClass && pedometers.isUsedByOther(pedometerNumber, roster)) {
+        log(QStringLiteral("Pedometer %1 is already used in %2; %3 keeps its pedometer")
+                .arg(QString::number(pedometerNumber), peClass->peClassName(), TreeModelAccess::labelOf(roster)),
+            "assignPedometer");
+        return;
     }
-    const PedometerPtr pedometer = FreePedometer::findOrCreate(pedometerNumber);
+    const PedometerPtr previous = roster->pedometer();
+    const PedometerPtr pedometer = pedometers.takeNumbered(pedometerNumber);
     if (!pedometer) {
-        log(QStringLiteral("Error Creating Pedometer"), __func__);
+        log(QStringLiteral("Error Creating Pedometer"), "assignPedometer");
         return;
     }
     roster->setPedometer(pedometer);
+    if (previous && previous != pedometer)
+        pedometers.release(previous->pedometerNumber());
 }
 
 // ---- Removing -----------------------------------------------------------------------------
@@ -610,10 +630,8 @@ void ClassTreeController::outlineSelected(bool byClick)
 PedometerPtr ClassTreeController::getAvailablePedometerForClass(const PeClassPtr& peClass,
                                                                 const QSet<qint64>& reserved)
 {
-    const PedometerPtr pedometer = FreePedometer::forClass(peClass, reserved);
-    if (!pedometer && peClass)
-        log(QStringLiteral("No free pedometer is left for %1").arg(peClass->peClassName()), __func__);
-    return pedometer;
+    FreePedometer pedometers(peClass, reserved);
+    return takeFreePedometer(peClass, pedometers);
 }
 
 // ---- Navigation ---------------------------------------------------------------------------

@@ -15,6 +15,7 @@
 #include <memory>
 
 class ClassTreeHost;
+class FreePedometer;
 class DataModel;
 
 // The application's operations on the class tree, apart from any window: building it from the
@@ -117,9 +118,11 @@ signals:
 
 private:
     ColoredTreeNode::Ptr makeNode(const ModelObjectPtr& object);
-    RosterPtr addStudent(const StudentPtr& student, const QSet<qint64>& reserved);
+    PedometerPtr takeFreePedometer(const PeClassPtr& peClass, FreePedometer& pedometers);
+    // The student's entry in the class with a free pedometer; the class tells the tree of it.
+    RosterPtr makeEntry(const PeClassPtr& peClass, const StudentPtr& student, FreePedometer& pedometers);
     // Gives the entry the numbered pedometer unless another entry of its class holds it.
-    void assignPedometer(const RosterPtr& roster, qint64 pedometerNumber);
+    void assignPedometer(const RosterPtr& roster, qint64 pedometerNumber, FreePedometer& pedometers);
     void watchClass(const PeClassPtr& peClass);
     void watchClassesBelow(const ColoredTreeNode* node);
     void rosterAddedToClass(const PeClassPtr& peClass, const RosterPtr& roster);

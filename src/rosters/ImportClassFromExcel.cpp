@@ -13,6 +13,7 @@
 #include "XlsxBook.h"
 #include "XlsxSheet.h"
 
+#include <QDir>
 #include <QSet>
 
 #include <cmath>
@@ -249,7 +250,7 @@ std::optional<QList<StudentWrapper>> ImportClassFromExcel::readClassFromExcel(co
                                          {{QStringLiteral("Error"), QStringLiteral("Book")},
                                           {QStringLiteral("Messages"), message}},
                                          function);
-        showAlertWithTitle(Strings::localized(QStringLiteral("IMPORT_READ_FAILED_TITLE")), message);
+        showReadFailure(path, message);
         return std::nullopt;
     }
     XlsxSheet* sheet = book.getSheet(0);
@@ -262,7 +263,7 @@ std::optional<QList<StudentWrapper>> ImportClassFromExcel::readClassFromExcel(co
                                           {QStringLiteral("Messages"), message}},
                                          function);
         }
-        showAlertWithTitle(Strings::localized(QStringLiteral("IMPORT_READ_FAILED_TITLE")), message);
+        showReadFailure(path, message);
         return std::nullopt;
     }
     const HeaderMap headers = FindHeaders(*sheet);
@@ -276,6 +277,12 @@ std::optional<QList<StudentWrapper>> ImportClassFromExcel::readClassFromExcel(co
         return std::nullopt;
     VarnixLogger::common().event(VarnixLogger::EventLogType::ImportStudents, {}, function);
     return rows;
+}
+
+void ImportClassFromExcel::showReadFailure(const QString& path, const QString& reason)
+{
+    showAlertWithTitle(Strings::localized(QStringLiteral("IMPORT_READ_FAILED_TITLE")),
+                       Strings::localized(QStringLiteral("IMPORT_READ_FAILED_INFO")).arg(QDir::toNativeSeparators(path), reason));
 }
 
 void ImportClassFromExcel::showAlertWithTitle(const QString& title, const QString& informativeText)

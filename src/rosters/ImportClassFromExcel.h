@@ -32,6 +32,8 @@ public:
     // True when a non-zero pedometer number occurs in two or more rows.
     static bool importFileHasDuplicatePedometerNumbersForStudents(const QList<StudentWrapper>& rows);
 
+    // The file that could not be read, and why.
+    static void showReadFailure(const QString& path, const QString& reason);
     // An informational alert with a message and informative text.
     static void showAlertWithTitle(const QString& title, const QString& informativeText);
     // An informational alert whose long text scrolls in a box under the title.

@@ -149,7 +149,12 @@ QList<ColoredTreeNode*> OutlineViewController::classNodes() const
 
 bool OutlineViewController::insertObject(ColoredTreeNode::Ptr node, const IndexPath& path)
 {
-    if (!node || path.isEmpty())
+    return insertObjects({std::move(node)}, path);
+}
+
+bool OutlineViewController::insertObjects(const QList<ColoredTreeNode::Ptr>& nodes, const IndexPath& path)
+{
+    if (nodes.isEmpty() || path.isEmpty() || nodes.contains(nullptr))
         return false;
     const IndexPath parentPath = path.mid(0, path.size() - 1);
     ColoredTreeNode* parentNode = nullptr;
@@ -162,10 +167,14 @@ bool OutlineViewController::insertObject(ColoredTreeNode::Ptr node, const IndexP
     const int row = path.last();
     if (row < 0 || row > siblings.size())
         return false;
-    beginInsertRows(indexForNode(parentNode), row, row);
-    node->m_parent = holder(parentNode);
-    siblings.insert(row, node);
-    adopt(node.get());
+    beginInsertRows(indexForNode(parentNode), row, row + int(nodes.size()) - 1);
+    siblings.insert(row, nodes.size(), nullptr);
+    for (qsizetype i = 0; i < nodes.size(); ++i) {
+        const ColoredTreeNode::Ptr& node = nodes.at(i);
+        node->m_parent = holder(parentNode);
+        siblings[row + i] = node;
+        adopt(node.get());
+    }
     endInsertRows();
     return true;
 }

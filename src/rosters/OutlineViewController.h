@@ -47,6 +47,8 @@ public:
 
     // Inserts at an arranged index path; the parent path must exist and the index fit.
     bool insertObject(ColoredTreeNode::Ptr node, const IndexPath& path);
+    // Several nodes at once, the first at `path`, the others after it (a class list's students).
+    bool insertObjects(const QList<ColoredTreeNode::Ptr>& nodes, const IndexPath& path);
     // The removed node, or nothing when the path names no row.
     ColoredTreeNode::Ptr removeObjectAtIndexPath(const IndexPath& path);
     bool removeNode(ColoredTreeNode* node);

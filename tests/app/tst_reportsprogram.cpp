@@ -20,15 +20,23 @@
 
 namespace {
 
-bool makeDatabase(const QString& path)
+bool makeDatabase(const QString& path, bool secondClass = false)
 {
-    return ProgramFixture::makeDatabase(path, [](const DatabaseQueuePtr& queue) {
+    return ProgramFixture::makeDatabase(path, [secondClass](const DatabaseQueuePtr& queue) {
         const InstructorPtr instructor = Instructor::initWithiInstructorName(QStringLiteral("Pat Doe"), "1", queue);
-        const PeClassPtr peClass = PeClass::initWithClassName(
-            "Gym", Grade::initIntoGrade(QStringLiteral("5"), instructor, queue), QString(), queue);
+        const GradePtr grade = Grade::initIntoGrade(QStringLiteral("5"), instructor, queue);
+        const PeClassPtr peClass = PeClass::initWithClassName("Gym", grade, QString(), queue);
         for (const char* name : {"Ann", "Bob", "Cy"})
             Roster::initWithPeClass(peClass,
                                     Student::initWithFirstName(QString::fromLatin1(name), "Kid", QString(),
+                                                               Student::NotGiven, queue),
+                                    queue);
+        if (!secondClass)
+            return;
+        const PeClassPtr swim = PeClass::initWithClassName("Swim", grade, QString(), queue);
+        for (const char* name : {"Dee", "Eve"})
+            Roster::initWithPeClass(swim,
+                                    Student::initWithFirstName(QString::fromLatin1(name), "Fish", QString(),
                                                                Student::NotGiven, queue),
                                     queue);
     });
@@ -43,6 +51,7 @@ class ReportsProgramTest : public QObject {
 private slots:
     void startUpRestoresTheRangeAndTheTabShowsTheSelection_data();
     void startUpRestoresTheRangeAndTheTabShowsTheSelection();
+    void aSelectionNarrowedByAnotherTabIsTheOneReported();
 };
 
 void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection_data()
@@ -88,6 +97,53 @@ void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection()
         parts.tree.controller().selectClass(gym);
         reports.selectPage(ReportPage::ClassRoster);
         QCOMPARE(parts.reports.getSelectedReportsPage(), 5);
+        QCOMPARE(reports.classRosterModel().rowCount(), 3);
+
+        shell.appDelegate().applicationWillTerminate();
+    }
+    DBContext::shared().closeDatabase();
+}
+
+void ReportsProgramTest::aSelectionNarrowedByAnotherTabIsTheOneReported()
+{
+    TestEnvironment env;
+    const QString path = QDir(env.documents()).filePath(QStringLiteral("School.db"));
+    QVERIFY(makeDatabase(path, true));
+    ProgramFixture::openAtLaunch(env, path);
+    {
+        ProgramParts parts;
+        ApplicationShell shell(parts.parts());
+        parts.attach(shell.appDelegate());
+        shell.launch({});
+        ReportsController& reports = parts.reports.controller();
+        ClassTreeController& tree = parts.tree.controller();
+        const QList<PeClassPtr> classes = shell.appDelegate().dataModel()->enumeratorOfInstructors().first()
+                                              ->enumeratorOfGrades().first()->peClasses();
+        QCOMPARE(classes.size(), 2);
+
+        QVERIFY(shell.window().selectTab(AppDelegate::ReportsTab));
+        env.scheduler.runDue();
+        reports.selectPage(ReportPage::ClassRoster);
+        // A Ctrl-click adds the second class to the first.
+        QList<IndexPath> both;
+        for (const PeClassPtr& peClass : classes)
+            both << *tree.treeController().indexPathOfObject(peClass);
+        tree.treeController().setSelectionIndexPaths(both);
+        tree.userClickedRow();
+        QCOMPARE(CurrentlySelected::shared().objects().size(), 2);
+        QCOMPARE(reports.classRosterModel().rowCount(), 5);
+
+        QVERIFY(shell.window().selectTab(AppDelegate::ClassSetupTab));
+        env.scheduler.runDue();
+        const QList<ColoredTreeNode*> kept = tree.treeController().selectedNodes();
+        QCOMPARE(kept.size(), 1);
+        const ModelObjectPtr shown = kept.first()->representedObject();
+        QCOMPARE(CurrentlySelected::shared().objects(), QList<ModelObjectPtr>{shown});
+        QCOMPARE(ModelObjectPtr(CurrentlySelected::shared().peClass()), shown);
+
+        QVERIFY(shell.window().selectTab(AppDelegate::ReportsTab));
+        env.scheduler.runDue();
+        QCOMPARE(CurrentlySelected::shared().objects(), QList<ModelObjectPtr>{shown});
         QCOMPARE(reports.classRosterModel().rowCount(), 3);
 
         shell.appDelegate().applicationWillTerminate();

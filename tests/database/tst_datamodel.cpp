@@ -179,12 +179,11 @@ private slots:
         const PeClassPtr elsewhere = newClass(QStringLiteral("Elsewhere"));
         const StudentPtr kept = m_model->newStudentNamed(QStringLiteral("Sam"), QStringLiteral("Cruz"), QString(), 0);
         const StudentPtr duplicate = m_model->newStudentNamed(QStringLiteral("sam"), QStringLiteral("CRUZ "), QString(), 0);
-        QVERIFY(kept->isDuplicated());
-        QCOMPARE(m_model->findDuplicatesToStudent(kept), QList<StudentPtr>{duplicate});
-
         const RosterPtr keptEntry = entry(shared, kept, keptWorkouts, keptActive);
         const RosterPtr duplicateEntry = entry(shared, duplicate, duplicateWorkouts, duplicateActive);
         const RosterPtr otherEntry = entry(elsewhere, duplicate, 2, true);
+        QVERIFY(kept->isDuplicated());
+        QCOMPARE(m_model->findDuplicatesToStudent(kept), QList<StudentPtr>{duplicate});
         const qint64 workoutsBefore = count(QStringLiteral("Workout"));
         QSignalSpy studentSwap(otherEntry.get(), &Roster::studentChanged);
         QSignalSpy marks(kept.get(), &Student::isDuplicatedChanged);

@@ -1,6 +1,7 @@
 #include "DataModelFixture.h"
 #include "Grade.h"
 #include "Instructor.h"
+#include "ModelTransaction.h"
 #include "NaturalSortString.h"
 #include "PeClass.h"
 #include "Pedometer.h"
@@ -373,11 +374,16 @@ private slots:
     void duplicateMarks()
     {
         const DatabaseQueuePtr q = m_fx->queue();
-        const StudentPtr ana = Student::initWithFirstName(QStringLiteral("Ana"), QStringLiteral("Lopez"), QString(), 1, q);
+        const Tree t = makeTree();
+        const StudentPtr ana = t.student;
         QVERIFY(!ana->isDuplicated());
         QSignalSpy marked(ana.get(), &Student::isDuplicatedChanged);
         const StudentPtr twin = Student::initWithFirstName(QStringLiteral(" ANA "), QStringLiteral("lopez"), QString(), 1, q);
+        // Only a student in a class counts as someone's namesake.
         QVERIFY(twin->isDuplicated());
+        QVERIFY(!ana->isDuplicated());
+        QVERIFY(Student::findDuplicateStudents(ana, q).isEmpty());
+        QVERIFY(Roster::initWithPeClass(t.peClass, twin, q));
         QVERIFY(ana->isDuplicated());
         QCOMPARE(marked.size(), 1);
         QCOMPARE(Student::findDuplicateStudents(ana, q), QList<StudentPtr>{twin});
@@ -397,6 +403,102 @@ private slots:
         QCOMPARE(found.size(), 1);
         QVERIFY(found[0]->isDuplicated());
         QVERIFY(found[0] != twin);
+    }
+
+    void namesakesCountOnlyStudentsWithAnEntry_data()
+    {
+        QTest::addColumn<QString>("taken");
+        QTest::newRow("entry removed") << "entry";
+        QTest::newRow("class removed") << "class";
+        QTest::newRow("grade removed") << "grade";
+        QTest::newRow("instructor removed") << "instructor";
+        QTest::newRow("entry given to another student") << "moved";
+    }
+
+    void namesakesCountOnlyStudentsWithAnEntry()
+    {
+        QFETCH(QString, taken);
+        const DatabaseQueuePtr q = m_fx->queue();
+        const Tree t = makeTree();
+        const Tree other = makeTree(QStringLiteral("ana"), QStringLiteral("LOPEZ"));
+        const StudentPtr twin = other.student;
+        const StudentPtr stranger = Student::initWithFirstName(QStringLiteral("Zed"), QStringLiteral("Ray"), QString(), 2, q);
+        QVERIFY(t.student->isDuplicated());
+        QVERIFY(twin->isDuplicated());
+        QSignalSpy marks(t.student.get(), &Student::isDuplicatedChanged);
+
+        if (taken == "entry")
+            QVERIFY(other.roster->remove());
+        else if (taken == "class")
+            QVERIFY(other.peClass->remove());
+        else if (taken == "grade")
+            QVERIFY(other.grade->remove());
+        else if (taken == "instructor")
+            QVERIFY(other.instructor->remove());
+        else
+            other.roster->setStudent(stranger);
+
+        QVERIFY(!t.student->isDuplicated());
+        QCOMPARE(marks.size(), 1);
+        QVERIFY(Student::findDuplicateStudents(t.student, q).isEmpty());
+        QCOMPARE(Student::findDuplicateStudents(twin, q), QList<StudentPtr>{t.student});
+        // The student is kept, in no class.
+        QVERIFY(!twin->isRemoved());
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Student")), 3);
+
+        // An entry again makes the student count again, and only while it lasts.
+        const RosterPtr again = Roster::initWithPeClass(t.peClass, twin, q);
+        QVERIFY(again);
+        QVERIFY(t.student->isDuplicated());
+        QVERIFY(again->remove());
+        QVERIFY(!t.student->isDuplicated());
+
+        // Read from the file alone, the counts are the same.
+        m_fx->reopen();
+        const QList<InstructorPtr> instructors = Instructor::getAllInstructorsInDatabase(m_fx->queue());
+        const RosterPtr kept = instructors.first()->enumeratorOfGrades().first()->peClasses().first()->enumeratorOfRosters().first();
+        QCOMPARE(kept->student()->studentId(), t.student->studentId());
+        QVERIFY(!kept->student()->isDuplicated());
+        QVERIFY(Student::findDuplicateStudents(kept->student(), m_fx->queue()).isEmpty());
+    }
+
+    void transactionTakesBackTheObjectsItMade_data()
+    {
+        QTest::addColumn<bool>("committed");
+        QTest::newRow("committed") << true;
+        QTest::newRow("rolled back") << false;
+    }
+
+    void transactionTakesBackTheObjectsItMade()
+    {
+        QFETCH(bool, committed);
+        const DatabaseQueuePtr q = m_fx->queue();
+        const Tree t = makeTree();
+        QSignalSpy left(t.peClass.get(), &PeClass::rosterRemoved);
+        StudentPtr twin;
+        RosterPtr entry;
+        PedometerPtr pedometer;
+        {
+            ModelTransaction transaction(q);
+            QVERIFY(transaction.isOpen());
+            twin = Student::initWithFirstName(QStringLiteral("Ana"), QStringLiteral("Lopez"), QString(), 1, q);
+            entry = Roster::initWithPeClass(t.peClass, twin, q);
+            pedometer = Pedometer::initWithDbQueue(q, 40, QString());
+            entry->setPedometer(pedometer);
+            // Inside, the one before sees its new namesake like any other.
+            QVERIFY(t.student->isDuplicated());
+            if (committed)
+                QVERIFY(transaction.commit());
+        }
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Student")), committed ? 2 : 1);
+        QCOMPARE(m_fx->scalar(QStringLiteral("SELECT COUNT(*) FROM Pedometer WHERE PedNumber = 40")), committed ? 1 : 0);
+        QCOMPARE(twin->isRemoved(), !committed);
+        QCOMPARE(entry->isRemoved(), !committed);
+        QCOMPARE(pedometer->isRemoved(), !committed);
+        QCOMPARE(left.size(), committed ? 0 : 1);
+        QCOMPARE(t.student->isDuplicated(), committed);
+        QCOMPARE(t.peClass->enumeratorOfRosters().size(), committed ? 2 : 1);
+        QVERIFY(!t.roster->isRemoved());
     }
 
     void pedometerLookups()

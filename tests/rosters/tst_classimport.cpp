@@ -6,6 +6,8 @@
 
 #include <QtTest>
 
+#include <sys/stat.h>
+
 // Class lists read from workbooks the test writes: the header table, the cell rules, the row
 // checks with their messages, and the hand-over to the selected class.
 class ClassImportTest : public QObject {
@@ -28,6 +30,10 @@ private slots:
     void namedPedometersStayDistinctInTheClass();
     void nonAsciiNamesArriveAsWritten();
     void aRefusedRowTakesTheWholeImportBack();
+    void aListImportedAgainAfterItsClassWasDeletedFlagsNobody();
+    void aSheetThatStopsPartWayImportsNothing_data();
+    void aSheetThatStopsPartWayImportsNothing();
+    void aPipeChosenAsTheListIsRefused();
     void cellTextIsNeverAFormat();
     void longCellsAreCutToWhatTheDatabaseKeeps();
 
@@ -231,7 +237,10 @@ void ClassImportTest::unreadableWorkbookShowsTheReason()
     QCOMPARE(f->env.alerts.shown.size(), 1);
     const Alert& alert = f->env.alerts.shown.first().alert;
     QCOMPARE(alert.messageText, QStringLiteral("The class list could not be read."));
-    QVERIFY(f->env.systemLogLines.contains(QStringLiteral("Varnix: Book Error message: ") + alert.informativeText));
+    const QStringList info = alert.informativeText.split(QStringLiteral("\n\n"));
+    QCOMPARE(info.size(), 2);
+    QCOMPARE(info.first(), path);
+    QVERIFY(f->env.systemLogLines.contains(QStringLiteral("Varnix: Book Error message: ") + info.last()));
     QVERIFY(f->env.hasConsoleLine(QStringLiteral("Book")));
 }
 
@@ -290,16 +299,105 @@ void ClassImportTest::aRefusedRowTakesTheWholeImportBack()
     QVERIFY(f->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON Student WHEN NEW.FirstName = 'Bad' "
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
     f->tree->selectClass(pe);
-    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 5, 1), StudentWrapper("Bad", "Row", 2, {}, 0, 2),
-                                     StudentWrapper("Cy", "Dale", 0, {}, 0, 3)};
+    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 5, 1), StudentWrapper("Kept", "Before", 2, {}, 0, 2),
+                                     StudentWrapper("Bad", "Row", 2, {}, 0, 3), StudentWrapper("Cy", "Dale", 0, {}, 0, 4)};
+    const StudentPtr kept = pe->enumeratorOfRosters().first()->student();
+    QSignalSpy marks(kept.get(), &Student::isDuplicatedChanged);
     StudentWrapper failed;
     QVERIFY(!f->tree->addStudentsToCurrentClass(rows, &failed));
     QCOMPARE(failed.firstName(), QStringLiteral("Bad"));
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 1);
     QCOMPARE(f->scalar("SELECT COUNT(*) FROM Roster"), 1);
+    // Neither the pedometers made for the rows nor the namesake they brought are left.
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Pedometer"), 1);
+    QCOMPARE(marks.size(), 2);
+    QVERIFY(!kept->isDuplicated());
     QCOMPARE(pe->enumeratorOfRosters().size(), 1);
     QCOMPARE(f->nodeOf(pe)->childCount(), 1);
     QCOMPARE(f->selection.peClass(), pe);
+}
+
+void ClassImportTest::aListImportedAgainAfterItsClassWasDeletedFlagsNobody()
+{
+    const GradePtr grade = f->grade(f->instructor("T"), "G");
+    const PeClassPtr first = f->peClass(grade, "PE");
+    const PeClassPtr other = f->peClass(grade, "Other");
+    f->student(other, "Dee", "Eve");
+    f->build();
+    const QString path = workbook("again.xlsx", {{"First", "Last"}, {"Ann", "Baker"}, {"Bob", "Cole"}});
+    f->tree->selectClass(first);
+    QVERIFY(f->tree->addStudentsToCurrentClass(*ImportClassFromExcel::readClassFromExcel(path)));
+    f->tree->selectClass(first);
+    f->tree->removeCurrentPeClass();
+    QVERIFY(first->isRemoved());
+
+    const PeClassPtr second = f->peClass(grade, "PE again");
+    f->build();
+    f->tree->selectClass(second);
+    QVERIFY(f->tree->addStudentsToCurrentClass(*ImportClassFromExcel::readClassFromExcel(path)));
+    const QList<RosterPtr> entries = second->enumeratorOfRosters();
+    QCOMPARE(entries.size(), 2);
+    for (const RosterPtr& entry : entries) {
+        QVERIFY2(!entry->student()->isDuplicated(), qPrintable(entry->student()->fullName()));
+        QVERIFY(f->dataModel->findDuplicatesToStudent(entry->student()).isEmpty());
+    }
+    // The students of the deleted class are still in the file.
+    QCOMPARE(f->scalar("SELECT COUNT(*) FROM Student"), 5);
+}
+
+void ClassImportTest::aSheetThatStopsPartWayImportsNothing_data()
+{
+    QTest::addColumn<QByteArray>("fourth"); // the XML of the fourth row's first name
+    QTest::addColumn<QString>("expected");  // the name imported; empty: nothing imported
+    QTest::newRow("a control character is dropped") << QByteArray("Cy&#1;ra") << "Cyra";
+    QTest::newRow("a raw control byte is dropped") << QByteArray("Cy\x02ra") << "Cyra";
+    QTest::newRow("a byte that is not UTF-8") << QByteArray("Cy\xC3(ra") << QString();
+    QTest::newRow("a character XML refuses") << QByteArray("Cy&#xFFFE;ra") << QString();
+}
+
+void ClassImportTest::aSheetThatStopsPartWayImportsNothing()
+{
+    QFETCH(QByteArray, fourth);
+    QFETCH(QString, expected);
+    const PeClassPtr pe = selectedClass();
+    const QList<QByteArray> names{"First", "Ann", "Bob", fourth, "Dee", "Eve"};
+    QByteArray rows;
+    for (int row = 1; row <= names.size(); ++row) {
+        const QByteArray r = QByteArray::number(row);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + names.at(row - 1)
+            + "</t></is></c><c r=\"B" + r + "\" t=\"inlineStr\"><is><t>" + (row == 1 ? "Last" : "Kid") + "</t></is></c></row>";
+    }
+    const QString path = file("cut.xlsx");
+    QVERIFY(XlsxFixture::writeFile(path, XlsxFixture::sheetWorkbook(rows)));
+    const auto read = ImportClassFromExcel::readClassFromExcel(path);
+    if (expected.isEmpty()) {
+        QVERIFY(!read);
+        QCOMPARE(f->env.alerts.shown.size(), 1);
+        const Alert& alert = f->env.alerts.shown.first().alert;
+        QCOMPARE(alert.messageText, QStringLiteral("The class list could not be read."));
+        QVERIFY2(alert.informativeText.contains(QStringLiteral("reading stopped at row 4")), qPrintable(alert.informativeText));
+        QCOMPARE(pe->countOfRosters(), 0);
+        return;
+    }
+    QVERIFY(read);
+    QCOMPARE(read->size(), 5);
+    QCOMPARE(read->at(2).firstName(), expected);
+    QCOMPARE(read->at(4).firstName(), QStringLiteral("Eve"));
+    QVERIFY(f->tree->addStudentsToCurrentClass(*read));
+    QCOMPARE(pe->countOfRosters(), 5);
+}
+
+void ClassImportTest::aPipeChosenAsTheListIsRefused()
+{
+    const PeClassPtr pe = selectedClass();
+    const QString path = file("list.xlsx");
+    QCOMPARE(::mkfifo(QFile::encodeName(path).constData(), 0600), 0);
+    QVERIFY(!ImportClassFromExcel::readClassFromExcel(path));
+    QCOMPARE(f->env.alerts.shown.size(), 1);
+    QCOMPARE(f->env.alerts.shown.first().alert.messageText, QStringLiteral("The class list could not be read."));
+    QCOMPARE(f->env.alerts.shown.first().alert.informativeText,
+             path + QStringLiteral("\n\nThe file could not be opened: it is not a regular file"));
+    QCOMPARE(pe->countOfRosters(), 0);
 }
 
 void ClassImportTest::cellTextIsNeverAFormat()

@@ -165,6 +165,8 @@ private slots:
     void duplicateMergeKeepsEveryWorkout_data();
     void duplicateMergeKeepsEveryWorkout();
     void warningOfAStudentNotMarkedDoesNothing();
+    void aStudentLeftInNoClassIsNobodysDuplicate_data();
+    void aStudentLeftInNoClassIsNobodysDuplicate();
     void treeOrderLeadsTheTableAndHeaderKeysStayBehind();
     void pedometerEditFollowsTheClassRules();
     void typedTextKeepsTheLengthsTheDatabaseDeclares();
@@ -597,6 +599,87 @@ void ClassSetupTest::warningOfAStudentNotMarkedDoesNothing()
     });
     f.tab->warningClicked(0);
     QVERIFY(!ran);
+}
+
+void ClassSetupTest::aStudentLeftInNoClassIsNobodysDuplicate_data()
+{
+    QTest::addColumn<QString>("deleted");
+    QTest::newRow("the entry") << "entry";
+    QTest::newRow("the class") << "class";
+    QTest::newRow("the instructor") << "instructor";
+}
+
+void ClassSetupTest::aStudentLeftInNoClassIsNobodysDuplicate()
+{
+    QFETCH(QString, deleted);
+    Fixture f;
+    const PeClassPtr gym = f.peClass(f.grade(f.instructor("Pat"), "Fifth"), "Gym");
+    const RosterPtr ann = f.student(gym, "Ann", "Baker");
+    f.student(gym, "Bob", "Cole");
+    const RosterPtr swimmer = f.student(f.peClass(f.grade(f.instructor("Lou"), "Sixth"), "Swim"), "Ann", "Baker");
+    const RosterPtr dancer = f.student(f.peClass(f.grade(f.instructor("Max"), "Seventh"), "Dance"), "ann", "BAKER");
+    f.build();
+    // Deleted through the tab, as the teacher deletes them.
+    auto remove = [&](const RosterPtr& entry) {
+        const PeClassPtr peClass = entry->peClass();
+        const InstructorPtr instructor = peClass->grade()->instructor();
+        f.click(peClass);
+        if (deleted == "entry") {
+            f.click(entry);
+            f.env.alerts.answer(AlertFirstButton);
+            f.tab->deleteStudentListener();
+        } else if (deleted == "class") {
+            f.env.alerts.answer(AlertFirstButton);
+            f.tab->deletePeClassListener();
+        } else {
+            f.click(instructor);
+            f.tab->deleteInstructorListener();
+            f.env.alerts.answerSheet(AlertFirstButton);
+        }
+        QVERIFY(entry->isRemoved());
+    };
+    QStringList offered;
+    f.tab->setDuplicateRunner([&](DataModel& model, const StudentPtr& student, const QList<StudentPtr>& duplicates) {
+        DuplicateStudentDialog dialog(model, student, duplicates);
+        offered.clear();
+        for (int row = 0; row < dialog.duplicateStudentTable()->topLevelItemCount(); ++row) {
+            const QTreeWidgetItem* item = dialog.duplicateStudentTable()->topLevelItem(row);
+            offered << item->text(1) + QLatin1Char('|') + item->text(2);
+        }
+        dialog.okClicked();
+        return dialog.removedRosters();
+    });
+    auto warning = [&] {
+        f.click(gym);
+        f.click(ann);
+        const RosterTableModel& content = f.tab->rostersTableController().content();
+        for (int row = 0; row < content.rowCount(); ++row) {
+            const QModelIndex cell = content.index(row, RosterTableModel::Warning);
+            if (content.data(content.index(row, RosterTableModel::FirstName), Qt::DisplayRole).toString() == QLatin1String("Ann"))
+                return content.data(cell, Qt::ToolTipRole).toString();
+        }
+        return QString();
+    };
+
+    QCOMPARE(warning(), QStringLiteral("Duplicate Student!"));
+    f.tab->warningClicked(0);
+    QCOMPARE(offered, (QStringList{"Sixth / Swim|Lou", "Seventh / Dance|Max"}));
+
+    remove(swimmer);
+    QCOMPARE(warning(), QStringLiteral("Duplicate Student!"));
+    offered.clear();
+    f.tab->warningClicked(0);
+    QCOMPARE(offered, QStringList{"Seventh / Dance|Max"});
+
+    remove(dancer);
+    QCOMPARE(warning(), QStringLiteral("Ann Baker"));
+    QVERIFY(!ann->student()->isDuplicated());
+    offered = QStringList{"not shown"};
+    f.tab->warningClicked(0);
+    QCOMPARE(offered, QStringList{"not shown"});
+    QVERIFY(f.dataModel->findDuplicatesToStudent(ann->student()).isEmpty());
+    // The records stay; they only no longer count.
+    QCOMPARE(f.scalar("SELECT COUNT(*) FROM Student"), 4);
 }
 
 void ClassSetupTest::treeOrderLeadsTheTableAndHeaderKeysStayBehind()

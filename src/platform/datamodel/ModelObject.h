@@ -57,6 +57,7 @@ protected:
 private:
     friend class ModelRemoval;
     friend class StudentMerge;
+    friend class ModelTransaction;
     std::weak_ptr<DatabaseQueue> m_queue;
     QUuid m_id;
     bool m_removed = false;

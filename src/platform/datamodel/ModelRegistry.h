@@ -4,10 +4,13 @@
 
 #include <QHash>
 #include <QList>
+#include <QStringList>
 #include <QString>
 #include <QUuid>
 
 #include <array>
+#include <optional>
+#include <utility>
 
 class DatabaseConnection;
 
@@ -37,20 +40,48 @@ public:
     }
     void clear();
 
-    // How many students carry each folded "first|last" name; read from the file on first need.
+    // The objects inserted while a transaction is open, so that its rollback can let them go.
+    using Made = QList<std::pair<ModelKind, QUuid>>;
+    // Begins one level; the position its notes start at.
+    qsizetype startNotingMade();
+    // Ends the level begun at `first`: a committed level leaves its notes to the level around
+    // it; otherwise its notes are handed back.
+    Made stopNotingMade(qsizetype first, bool committed);
+
+    // How many students with at least one roster entry (active or not) carry each folded
+    // "first|last" name; read from the file on first need. A student no class lists any more is
+    // kept in the file but is nobody's duplicate.
     static QString nameKey(const QString& firstName, const QString& lastName);
     int nameCount(DatabaseConnection& db, const QString& key);
+    // Whether another student with an entry carries the name.
+    bool hasNamesake(DatabaseConnection& db, const QString& key, const QUuid& studentId);
     // The live students under each name key, so a rename re-marks only those it concerns.
     void indexStudent(const QString& key, const QUuid& id) { m_studentsByName.insert(key, id); }
     void unindexStudent(const QString& key, const QUuid& id) { m_studentsByName.remove(key, id); }
     QList<QUuid> studentsNamed(const QString& key) const { return m_studentsByName.values(key); }
-    void adjustNameCount(DatabaseConnection& db, const QString& key, int delta);
+
+    // The counts follow these; each gives the name keys whose count changed.
+    // The student (named so) has just been given an entry.
+    QStringList studentGotEntry(DatabaseConnection& db, const QUuid& id, const QString& key);
+    // The student's entries were removed or moved, or the student was deleted: read again.
+    QStringList recountStudent(DatabaseConnection& db, const QUuid& id);
+    QStringList studentRenamed(DatabaseConnection& db, const QUuid& id, const QString& newKey);
+    // The file was changed in ways not followed one by one (a rolled-back transaction): the
+    // counts are read again at the next need.
+    void forgetNameCounts();
 
 private:
     void loadNameCounts(DatabaseConnection& db);
+    bool ensureNameCounts(DatabaseConnection& db);
+    // Counts the student under the key, or under none.
+    QStringList setCounted(const QUuid& id, const std::optional<QString>& key);
 
     std::array<QHash<QUuid, ModelObjectPtr>, 6> m_objects;
     QHash<QString, int> m_nameCounts;
+    // The students counted, each with the key it is counted under.
+    QHash<QUuid, QString> m_countedStudents;
     QMultiHash<QString, QUuid> m_studentsByName;
     bool m_nameCountsLoaded = false;
+    Made m_made;
+    int m_notingDepth = 0;
 };

@@ -4,6 +4,7 @@
 #include "ModelRegistry.h"
 #include "PeClass.h"
 #include "Roster.h"
+#include "Student.h"
 
 bool ModelRemoval::collectIds(DatabaseConnection& db, const QString& sql, const QUuid& parent, QList<QUuid>& into)
 {
@@ -12,6 +13,19 @@ bool ModelRemoval::collectIds(DatabaseConnection& db, const QString& sql, const 
         return false;
     while (rs->next())
         into.append(rs->uuidForColumnIndex(0));
+    return !db.hadError();
+}
+
+bool ModelRemoval::collectEntries(DatabaseConnection& db, const QString& sql, const QUuid& parent)
+{
+    ResultSetPtr rs = db.executeQuery(sql, {parent});
+    if (!rs)
+        return false;
+    while (rs->next()) {
+        rosterIds.append(rs->uuidForColumnIndex(0));
+        if (!rs->columnIndexIsNull(1))
+            studentIds.append(rs->uuidForColumnIndex(1));
+    }
     return !db.hadError();
 }
 
@@ -24,20 +38,21 @@ bool ModelRemoval::collect(DatabaseConnection& db, Level level, const QUuid& id)
         for (const QUuid& grade : QList<QUuid>(gradeIds))
             ok = collectIds(db, QStringLiteral("SELECT PeClassId FROM PeClass WHERE GradeId = ?"), grade, peClassIds) && ok;
         for (const QUuid& peClass : QList<QUuid>(peClassIds))
-            ok = collectIds(db, QStringLiteral("SELECT RosterId FROM Roster WHERE PeClassId = ?"), peClass, rosterIds) && ok;
+            ok = collectEntries(db, QStringLiteral("SELECT RosterId, StudentId FROM Roster WHERE PeClassId = ?"), peClass) && ok;
         break;
     case Level::Grade:
         ok = collectIds(db, QStringLiteral("SELECT PeClassId FROM PeClass WHERE GradeId = ?"), id, peClassIds);
         for (const QUuid& peClass : QList<QUuid>(peClassIds))
-            ok = collectIds(db, QStringLiteral("SELECT RosterId FROM Roster WHERE PeClassId = ?"), peClass, rosterIds) && ok;
+            ok = collectEntries(db, QStringLiteral("SELECT RosterId, StudentId FROM Roster WHERE PeClassId = ?"), peClass) && ok;
         break;
     case Level::PeClass:
-        ok = collectIds(db, QStringLiteral("SELECT RosterId FROM Roster WHERE PeClassId = ?"), id, rosterIds);
+        ok = collectEntries(db, QStringLiteral("SELECT RosterId, StudentId FROM Roster WHERE PeClassId = ?"), id);
         break;
     case Level::Roster:
         break;
     case Level::Student:
         ok = collectIds(db, QStringLiteral("SELECT RosterId FROM Roster WHERE StudentId = ?"), id, rosterIds);
+        studentIds.append(id);
         break;
     }
     return ok;
@@ -88,4 +103,12 @@ void ModelRemoval::forgetLiveObjects(const DatabaseQueuePtr& queue) const
         if (grade)
             grade->markRemoved();
     }
+    if (studentIds.isEmpty())
+        return;
+    queue->inDatabase([&](DatabaseConnection& db) {
+        QStringList keys;
+        for (const QUuid& id : studentIds)
+            keys += registry.recountStudent(db, id);
+        Student::refreshDuplicates(queue, db, keys);
+    });
 }

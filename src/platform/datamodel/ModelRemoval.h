@@ -17,13 +17,18 @@ public:
     // Deletes the workouts of the collected roster entries, then the entries, classes and grades.
     bool deleteRows(DatabaseConnection& db) const;
     // Marks the live objects of the deleted rows removed and lets the registry forget them; a
-    // class that stays hears of each of its entries that went.
+    // class that stays hears of each of its entries that went. The students of the entries stay
+    // in the file; one left without an entry is no longer counted among its namesakes.
     void forgetLiveObjects(const DatabaseQueuePtr& queue) const;
 
     QList<QUuid> gradeIds;
     QList<QUuid> peClassIds;
     QList<QUuid> rosterIds;
+    // The students of the collected entries.
+    QList<QUuid> studentIds;
 
 private:
     bool collectIds(DatabaseConnection& db, const QString& sql, const QUuid& parent, QList<QUuid>& into);
+    // Entries with their students.
+    bool collectEntries(DatabaseConnection& db, const QString& sql, const QUuid& parent);
 };

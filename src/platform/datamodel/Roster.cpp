@@ -71,6 +71,12 @@ RosterPtr Roster::initWithPeClass(const PeClassPtr& peClass, const StudentPtr& s
     database->inDatabase([&](DatabaseConnection& db) {
         ok = db.executeUpdate(QStringLiteral("INSERT INTO Roster (RosterId, PeClassId, StudentId, PedometerId, Active) VALUES (?, ?, ?, NULL, 1)"),
                               {id, peClass->peClassId(), student->studentId()});
+        if (!ok)
+            return;
+        // A student's first entry makes it count among its namesakes.
+        const QStringList keys = database->models().studentGotEntry(
+            db, student->studentId(), ModelRegistry::nameKey(student->firstName(), student->lastName()));
+        Student::refreshDuplicates(database, db, keys);
     });
     if (!ok)
         return nullptr;
@@ -100,7 +106,15 @@ void Roster::setStudent(const StudentPtr& student)
     if (!store("Roster student", QStringLiteral("UPDATE Roster SET StudentId = ? WHERE RosterId = ?"),
                {student->studentId(), identifier()}))
         return;
-    m_student = student;
+    const StudentPtr previous = std::exchange(m_student, student);
+    if (DatabaseQueuePtr queue = database()) {
+        queue->inDatabase([&](DatabaseConnection& db) {
+            QStringList keys = queue->models().recountStudent(db, student->studentId());
+            if (previous)
+                keys += queue->models().recountStudent(db, previous->studentId());
+            Student::refreshDuplicates(queue, db, keys);
+        });
+    }
     followStudent();
     emit studentChanged(m_student);
     emit changed();
@@ -174,6 +188,8 @@ bool Roster::remove()
     const QUuid id = identifier();
     ModelRemoval removal;
     removal.rosterIds.append(id);
+    if (m_student)
+        removal.studentIds.append(m_student->studentId());
     const bool ok = inTransaction("Roster removal", [&](DatabaseConnection& db) {
         return removal.deleteRows(db) && db.changes() == 1;
     });

@@ -23,7 +23,7 @@ StudentPtr Student::fromRow(const DatabaseQueuePtr& queue, DatabaseConnection& d
                                    rs.stringForColumn(QStringLiteral("LastName")), rs.longForColumn(QStringLiteral("Gender")),
                                    rs.stringForColumn(QStringLiteral("StudentNumber"))));
     const QString key = ModelRegistry::nameKey(student->m_firstName, student->m_lastName);
-    student->m_duplicated = registry.nameCount(db, key) > 1;
+    student->m_duplicated = registry.hasNamesake(db, key, id);
     registry.insert(ModelKind::Student, id, student);
     registry.indexStudent(key, id);
     return student;
@@ -58,7 +58,7 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
         registry.insert(ModelKind::Student, id, student);
         const QString key = ModelRegistry::nameKey(firstName, lastName);
         registry.indexStudent(key, id);
-        registry.adjustNameCount(db, key, 1);
+        // Counted once it has an entry; until then only its own mark can change.
         refreshDuplicates(database, db, {key});
     });
     return student;
@@ -68,10 +68,9 @@ void Student::refreshDuplicates(const DatabaseQueuePtr& queue, DatabaseConnectio
 {
     ModelRegistry& registry = queue->models();
     for (const QString& key : keys) {
-        const int count = registry.nameCount(db, key);
         for (const QUuid& id : registry.studentsNamed(key)) {
             if (StudentPtr student = registry.findAs<Student>(ModelKind::Student, id))
-                student->setDuplicated(count > 1);
+                student->setDuplicated(registry.hasNamesake(db, key, id));
         }
     }
 }
@@ -94,7 +93,9 @@ QList<StudentPtr> Student::findDuplicateStudents(const StudentPtr& student, cons
     database->inDatabase([&](DatabaseConnection& db) {
         // Folding the case of any script is done here rather than in SQL, whose lower() knows ASCII only.
         QList<QUuid> ids;
-        ResultSetPtr rs = db.executeQuery(QStringLiteral("SELECT StudentId, FirstName, LastName FROM Student ORDER BY rowid"));
+        // A student without an entry is in no class to merge from.
+        ResultSetPtr rs = db.executeQuery(QStringLiteral(
+            "SELECT StudentId, FirstName, LastName FROM Student WHERE StudentId IN (SELECT StudentId FROM Roster) ORDER BY rowid"));
         while (rs && rs->next()) {
             const QUuid id = rs->uuidForColumnIndex(0);
             if (id != student->studentId() && ModelRegistry::nameKey(rs->stringForColumnIndex(1), rs->stringForColumnIndex(2)) == key)
@@ -139,8 +140,7 @@ void Student::rename(const char* operation, const QString& firstName, const QStr
             ModelRegistry& registry = queue->models();
             registry.unindexStudent(oldKey, identifier());
             registry.indexStudent(newKey, identifier());
-            registry.adjustNameCount(db, oldKey, -1);
-            registry.adjustNameCount(db, newKey, 1);
+            registry.studentRenamed(db, identifier(), newKey);
             refreshDuplicates(queue, db, {oldKey, newKey});
         }
         if (firstChanged)
@@ -199,15 +199,11 @@ bool Student::remove()
     if (!ok)
         return false;
     DatabaseQueuePtr queue = database();
+    // Its namesakes are marked again there, the student itself no longer counted.
     removal.forgetLiveObjects(queue);
     if (queue) {
-        const QString key = ModelRegistry::nameKey(m_firstName, m_lastName);
         queue->models().erase(ModelKind::Student, id);
-        queue->models().unindexStudent(key, id);
-        queue->inDatabase([&](DatabaseConnection& db) {
-            queue->models().adjustNameCount(db, key, -1);
-            refreshDuplicates(queue, db, {key});
-        });
+        queue->models().unindexStudent(ModelRegistry::nameKey(m_firstName, m_lastName), id);
     }
     markRemoved();
     return true;

@@ -14,8 +14,8 @@ public:
     // Stores a new student; nothing without an open database.
     static StudentPtr initWithFirstName(const QString& firstName, const QString& lastName, const QString& studentNumber,
                                         qint64 gender, const DatabaseQueuePtr& database);
-    // The other students of the file with the same first and last name (trimmed, case ignored),
-    // in creation order.
+    // The other students of the file with the same first and last name (trimmed, case ignored)
+    // and at least one roster entry, in creation order.
     static QList<StudentPtr> findDuplicateStudents(const StudentPtr& student, const DatabaseQueuePtr& database);
 
     QUuid studentId() const { return identifier(); }
@@ -29,7 +29,8 @@ public:
     void setGender(qint64 gender);
     QString studentNumber() const { return m_studentNumber; }
     void setStudentNumber(const QString& studentNumber);
-    // Another student has the same name; kept up to date after creations, renames and removals.
+    // Another student with a roster entry has the same name; kept up to date as students are
+    // made, renamed, merged and deleted and as entries are made and removed.
     bool isDuplicated() const { return m_duplicated; }
 
     // Deletes the student with any roster entries and their workouts, in one transaction.
@@ -47,6 +48,8 @@ signals:
 private:
     friend class StudentMerge;
     friend class Roster;
+    friend class ModelRemoval;
+    friend class ModelTransaction;
     Student(const DatabaseQueuePtr& queue, const QUuid& id, QString firstName, QString lastName, qint64 gender,
             QString studentNumber);
     static StudentPtr fromRow(const DatabaseQueuePtr& queue, DatabaseConnection& db, const ResultSet& rs);

@@ -157,16 +157,18 @@ QList<RosterPtr> StudentMerge::consolidate(const StudentPtr& kept, const Student
     }
     QList<RosterPtr> removed = applyRemovals(queue, changes);
 
+    const QString duplicateKey = ModelRegistry::nameKey(duplicate->firstName(), duplicate->lastName());
     if (duplicateDeleted) {
-        const QString key = ModelRegistry::nameKey(duplicate->firstName(), duplicate->lastName());
         registry.erase(ModelKind::Student, duplicateId);
-        registry.unindexStudent(key, duplicateId);
+        registry.unindexStudent(duplicateKey, duplicateId);
         duplicate->markRemoved();
-        queue->inDatabase([&](DatabaseConnection& db) {
-            registry.adjustNameCount(db, key, -1);
-            Student::refreshDuplicates(queue, db, {key, ModelRegistry::nameKey(kept->firstName(), kept->lastName())});
-        });
     }
+    // The duplicate's entries are the kept student's now.
+    queue->inDatabase([&](DatabaseConnection& db) {
+        QStringList keys = registry.recountStudent(db, duplicateId) + registry.recountStudent(db, keptId);
+        keys << duplicateKey << ModelRegistry::nameKey(kept->firstName(), kept->lastName());
+        Student::refreshDuplicates(queue, db, keys);
+    });
     return removed;
 }
 

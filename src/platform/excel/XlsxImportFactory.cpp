@@ -2,6 +2,7 @@
 
 #include "Strings.h"
 #include "XlsxSheet.h"
+#include "XlsxWriterSheet.h"
 
 #include <QDate>
 
@@ -143,9 +144,7 @@ public:
 
     void text(ss::row_t row, ss::col_t col, std::string_view s)
     {
-        const QString decoded = QString::fromUtf8(s.data(), qsizetype(s.size()));
-        if (m_owner.admit(row, col, size_t(decoded.size())))
-            m_target.setText(row, col, decoded);
+        m_owner.setFirstSheetText(row, col, QString::fromUtf8(s.data(), qsizetype(s.size())));
     }
 
 private:
@@ -258,8 +257,9 @@ bool XlsxImportFactory::admit(int row, int col, size_t textLength)
 
 void XlsxImportFactory::setFirstSheetText(int row, int col, const QString& text)
 {
+    // A control character a spreadsheet program left in a cell is dropped, as the export drops it.
     if (admit(row, col, size_t(text.size())))
-        m_target.setText(row, col, text);
+        m_target.setText(row, col, XlsxWriterSheet::storableText(text));
 }
 
 void XlsxImportFactory::setFirstSheetNumber(int row, int col, double value)

@@ -32,7 +32,7 @@ public:
     // Empty while every cell of the first sheet was within the limits.
     QString refusal() const { return m_refusal; }
 
-    // A text cell of the first sheet that the reader itself found (an inline string).
+    // A text cell of the first sheet, as liborcus or the reader itself found it.
     void setFirstSheetText(int row, int col, const QString& text);
     // A number or boolean cell of the first sheet that the reader itself found.
     void setFirstSheetNumber(int row, int col, double value);

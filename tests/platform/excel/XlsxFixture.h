@@ -91,6 +91,31 @@ public:
         return ZipFixture::zip(zipped);
     }
 
+    // A workbook of one sheet whose <sheetData> is given as XML, packed as a program that
+    // writes its text inline does. `absoluteSheetPath` names the sheet part as openpyxl does.
+    static QByteArray sheetWorkbook(const QByteArray& sheetData, bool absoluteSheetPath = false)
+    {
+        const QByteArray types = R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
+                                 R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
+                                 R"(<Default Extension="xml" ContentType="application/xml"/>)"
+                                 R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
+                                 R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
+        const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                    R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
+        const QByteArray workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
+                                    R"(<sheets><sheet name="Sheet" sheetId="1" r:id="rId1"/></sheets></workbook>)";
+        const QByteArray bookRels = QByteArray(R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
+                                               R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target=")")
+            + (absoluteSheetPath ? "/xl/worksheets/sheet1.xml" : "worksheets/sheet1.xml") + R"("/></Relationships>)";
+        const QByteArray sheetXml = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
+            + sheetData + "</sheetData></worksheet>";
+        return storedZip({{"[Content_Types].xml", types},
+                          {"_rels/.rels", rootRels},
+                          {"xl/workbook.xml", workbook},
+                          {"xl/_rels/workbook.xml.rels", bookRels},
+                          {"xl/worksheets/sheet1.xml", sheetXml}});
+    }
+
     static bool writeFile(const QString& path, const QByteArray& bytes) { return ZipFixture::writeFile(path, bytes); }
 
 private:

@@ -1,8 +1,11 @@
 #include "XlsxBook.h"
 #include "XlsxFixture.h"
 
+#include <QDir>
 #include <QTemporaryDir>
 #include <QtTest>
+
+#include <sys/stat.h>
 
 // The reading half of the Excel layer: what a class-list import sees of a workbook's first sheet.
 class XlsxBookTest : public QObject {
@@ -18,6 +21,10 @@ private slots:
     void unreadableFilesSayWhy();
     void limitsRefuseTheWorkbook_data();
     void limitsRefuseTheWorkbook();
+    void inlineTextIsReadToTheSheetsEnd_data();
+    void inlineTextIsReadToTheSheetsEnd();
+    void onlyARegularFileIsRead_data();
+    void onlyARegularFileIsRead();
 
 private:
     QString path(const char* name) const { return m_dir.filePath(QString::fromLatin1(name)); }
@@ -131,28 +138,12 @@ void XlsxBookTest::onlyTheFirstSheetIsRead()
 void XlsxBookTest::sheetNamedByAnAbsolutePathIsRead()
 {
     // openpyxl names the sheet part "/xl/worksheets/sheet1.xml" and writes its text inline.
-    const QByteArray types = R"(<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">)"
-                             R"(<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>)"
-                             R"(<Default Extension="xml" ContentType="application/xml"/>)"
-                             R"(<Override PartName="/xl/workbook.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.sheet.main+xml"/>)"
-                             R"(<Override PartName="/xl/worksheets/sheet1.xml" ContentType="application/vnd.openxmlformats-officedocument.spreadsheetml.worksheet+xml"/></Types>)";
-    const QByteArray rootRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/officeDocument" Target="xl/workbook.xml"/></Relationships>)";
-    const QByteArray workbook = R"(<workbook xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main" xmlns:r="http://schemas.openxmlformats.org/officeDocument/2006/relationships">)"
-                                R"(<sheets><sheet name="Sheet" sheetId="1" r:id="rId1"/></sheets></workbook>)";
-    const QByteArray bookRels = R"(<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">)"
-                                R"(<Relationship Id="rId1" Type="http://schemas.openxmlformats.org/officeDocument/2006/relationships/worksheet" Target="/xl/worksheets/sheet1.xml"/></Relationships>)";
-    const QByteArray sheetXml = R"(<worksheet xmlns="http://schemas.openxmlformats.org/spreadsheetml/2006/main"><sheetData>)"
-                                R"(<row r="1"><c r="A1" t="inlineStr"><is><t>First</t></is></c><c r="B1" t="inlineStr"><is><t>Ped</t></is></c></row>)"
-                                R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Zoe</t></is></c><c r="B2" t="n"><v>30001</v></c>)"
-                                R"(<c r="C2"><v>2.5</v></c><c r="D2" t="b"><v>1</v></c><c r="E2" t="str"><f>A2</f><v>Zoe</v></c>)"
-                                R"(<c r="F2" s="1"/></row></sheetData></worksheet>)";
+    const QByteArray sheetData = R"(<row r="1"><c r="A1" t="inlineStr"><is><t>First</t></is></c><c r="B1" t="inlineStr"><is><t>Ped</t></is></c></row>)"
+                                 R"(<row r="2"><c r="A2" t="inlineStr"><is><t>Zoe</t></is></c><c r="B2" t="n"><v>30001</v></c>)"
+                                 R"(<c r="C2"><v>2.5</v></c><c r="D2" t="b"><v>1</v></c><c r="E2" t="str"><f>A2</f><v>Zoe</v></c>)"
+                                 R"(<c r="F2" s="1"/></row>)";
     const QString file = path("absolute.xlsx");
-    QVERIFY(XlsxFixture::writeFile(file, XlsxFixture::storedZip({{"[Content_Types].xml", types},
-                                                                 {"_rels/.rels", rootRels},
-                                                                 {"xl/workbook.xml", workbook},
-                                                                 {"xl/_rels/workbook.xml.rels", bookRels},
-                                                                 {"xl/worksheets/sheet1.xml", sheetXml}})));
+    QVERIFY(XlsxFixture::writeFile(file, XlsxFixture::sheetWorkbook(sheetData, true)));
     XlsxBook book;
     QVERIFY2(book.load(file), qPrintable(book.errorMessage()));
     XlsxSheet* sheet = book.getSheet(0);
@@ -228,6 +219,86 @@ void XlsxBookTest::limitsRefuseTheWorkbook()
     XlsxBook book;
     QCOMPARE(book.load(file), expected.isEmpty());
     QVERIFY2(book.errorMessage().contains(expected), qPrintable(book.errorMessage()));
+}
+
+void XlsxBookTest::inlineTextIsReadToTheSheetsEnd_data()
+{
+    QTest::addColumn<QByteArray>("third");       // the XML of row 3's name
+    QTest::addColumn<bool>("absoluteSheetPath"); // our own pass reads every cell, not only the text
+    QTest::addColumn<QString>("expected");       // row 3's name as read; empty: refused
+    QTest::addColumn<QString>("refusal");
+    for (const bool absolute : {false, true}) {
+        const QByteArray how = absolute ? " (every cell read here)" : "";
+        QTest::newRow("reference to a control character" + how) << QByteArray("Cy&#1;ra") << absolute << "Cyra" << QString();
+        QTest::newRow("hexadecimal reference" + how) << QByteArray("Cy&#x1F;ra&#x0b;") << absolute << "Cyra" << QString();
+        QTest::newRow("raw control byte" + how) << QByteArray("Cy\x01ra\x1b") << absolute << "Cyra" << QString();
+        QTest::newRow("tab and line break stay" + how) << QByteArray("Cy&#9;ra&#10;") << absolute << "Cy\tra\n" << QString();
+        QTest::newRow("an escaped ampersand is text" + how) << QByteArray("Cy&amp;#1;") << absolute << "Cy&#1;" << QString();
+        QTest::newRow("byte that is not UTF-8" + how) << QByteArray("Cy\xFFra") << absolute << QString()
+                                                     << "reading stopped at row 3";
+        QTest::newRow("broken markup" + how) << QByteArray("Cy<ra") << absolute << QString() << "reading stopped at row 3";
+    }
+}
+
+void XlsxBookTest::inlineTextIsReadToTheSheetsEnd()
+{
+    QFETCH(QByteArray, third);
+    QFETCH(bool, absoluteSheetPath);
+    QFETCH(QString, expected);
+    QFETCH(QString, refusal);
+    const QList<QByteArray> names{"First", "Ann", third, "Dee", "Eve"};
+    QByteArray rows;
+    for (int row = 1; row <= names.size(); ++row) {
+        const QByteArray r = QByteArray::number(row);
+        rows += "<row r=\"" + r + "\"><c r=\"A" + r + "\" t=\"inlineStr\"><is><t>" + names.at(row - 1)
+            + "</t></is></c><c r=\"B" + r + "\"><v>" + r + "</v></c></row>";
+    }
+    const QString file = path("inline.xlsx");
+    QVERIFY(XlsxFixture::writeFile(file, XlsxFixture::sheetWorkbook(rows, absoluteSheetPath)));
+    XlsxBook book;
+    const bool loaded = book.load(file);
+    if (!refusal.isEmpty()) {
+        QVERIFY(!loaded);
+        QVERIFY2(book.errorMessage().contains(refusal), qPrintable(book.errorMessage()));
+        QVERIFY(!book.getSheet(0));
+        return;
+    }
+    QVERIFY2(loaded, qPrintable(book.errorMessage()));
+    XlsxSheet* sheet = book.getSheet(0);
+    QVERIFY(sheet);
+    QCOMPARE(sheet->readStr(2, 0), std::optional<QString>(expected));
+    QCOMPARE(sheet->lastRow(), 5);
+    QCOMPARE(sheet->readStr(4, 0), std::optional<QString>(QStringLiteral("Eve")));
+    QCOMPARE(sheet->readNum(4, 1), 5.0);
+}
+
+void XlsxBookTest::onlyARegularFileIsRead_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("a pipe without a writer") << "fifo" << "The file could not be opened: it is not a regular file";
+    QTest::newRow("a folder") << "folder" << "The file could not be opened: it is not a regular file";
+    QTest::newRow("no file") << "missing" << "The file could not be opened: it cannot be read (No such file or directory)";
+    QTest::newRow("larger than the limit") << "large" << "The file is larger than 20 MB.";
+}
+
+void XlsxBookTest::onlyARegularFileIsRead()
+{
+    QFETCH(QString, kind);
+    QFETCH(QString, expected);
+    const QString file = path("class.xlsx");
+    QFile::remove(file);
+    QDir(file).removeRecursively();
+    if (kind == "fifo")
+        QCOMPARE(::mkfifo(QFile::encodeName(file).constData(), 0600), 0);
+    else if (kind == "folder")
+        QVERIFY(QDir().mkpath(file));
+    else if (kind == "large")
+        QVERIFY(XlsxFixture::writeFile(file, QByteArray(int(XlsxBook::maximumFileBytes) + 1, 'x')));
+    XlsxBook book;
+    QVERIFY(!book.load(file));
+    QCOMPARE(book.errorMessage(), expected);
+    QVERIFY(!book.getSheet(0));
 }
 
 QTEST_GUILESS_MAIN(XlsxBookTest)

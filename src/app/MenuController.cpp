@@ -350,9 +350,12 @@ void MenuController::importStudentsFromExcelFile(const QString& path)
     Alert alert;
     alert.style = AlertStyle::Warning;
     alert.messageText = Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_TITLE"));
-    alert.informativeText = Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_INFO"))
-                                .arg((failed.firstName() + QLatin1Char(' ') + failed.lastName()).trimmed(),
-                                     QString::number(failed.rowNumber() + 1));
+    // Every row the import takes has a name; without one no row was refused, but the file did
+    // not take the list at its start or end (another program holding it, a full disk).
+    const QString name = (failed.firstName() + QLatin1Char(' ') + failed.lastName()).trimmed();
+    alert.informativeText = name.isEmpty()
+        ? Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_WHOLE_INFO"))
+        : Strings::localized(QStringLiteral("IMPORT_ADD_FAILED_INFO")).arg(name, QString::number(failed.rowNumber() + 1));
     AlertPresenter::shared().runModal(alert);
 }
 

@@ -4,6 +4,7 @@
 #include "CurrentlySelected.h"
 #include "DBContext.h"
 #include "DataModel.h"
+#include "DatabaseConnection.h"
 #include "DatabaseCreator.h"
 #include "Grade.h"
 #include "Instructor.h"
@@ -15,6 +16,8 @@
 #include "TestEnvironment.h"
 
 #include "../platform/excel/XlsxFixture.h"
+
+#include <sqlite3.h>
 
 #include <QDir>
 #include <QLineEdit>
@@ -50,6 +53,7 @@ private slots:
     void importItemFollowsClassAndDatabase();
     void importWithoutAClassAsksForOne();
     void importFillsTheSelectedClass();
+    void importTheFileDoesNotTakeNamesNoRow();
     void typedTextIsStoredBeforeTheTabSwitches();
 
 private:
@@ -138,6 +142,41 @@ void ClassSetupProgramTest::importFillsTheSelectedClass()
     QCOMPARE(parts->tree.controller().treeController().classNodeOf(gym)->childCount(), 2);
     QCOMPARE(CurrentlySelected::shared().peClass(), gym);
     QVERIFY(env->hasConsoleLine(QStringLiteral("Import Students")));
+}
+
+void ClassSetupProgramTest::importTheFileDoesNotTakeNamesNoRow()
+{
+    const PeClassPtr gym = gymOf(shell->appDelegate().dataModel());
+    parts->tree.controller().selectClass(gym);
+    const QString list = QDir(env->root()).filePath(QStringLiteral("class.xlsx"));
+    {
+        XlsxFixture x(list);
+        x.sheet();
+        x.row(0, {"First Name", "Last Name", "Gender", "Pedometer"});
+        x.row(1, {"Ann", "Baker", "F", 4.0});
+        QVERIFY(x.close());
+    }
+    // Another program reading the file keeps the import from committing: every row was taken,
+    // the list as a whole was not.
+    sqlite3* reader = nullptr;
+    QCOMPARE(sqlite3_open_v2(QFile::encodeName(path).constData(), &reader, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(reader, "BEGIN; SELECT count(*) FROM Student;", nullptr, nullptr, nullptr), SQLITE_OK);
+    env->alerts.answerPanel(list);
+    shell->menu().importClassList();
+    sqlite3_exec(reader, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_close(reader);
+
+    QCOMPARE(env->alerts.shown.size(), 1);
+    QCOMPARE(env->alerts.shown.first().alert.messageText, QStringLiteral("The import was stopped."));
+    QVERIFY2(env->alerts.shown.first().alert.informativeText.startsWith(
+                 QStringLiteral("The database did not accept the class list as a whole")),
+             qPrintable(env->alerts.shown.first().alert.informativeText));
+    QVERIFY(gym->enumeratorOfRosters().isEmpty());
+    DatabaseConnection db(path);
+    QVERIFY(db.open());
+    auto students = db.executeQuery(QStringLiteral("SELECT COUNT(*) AS n FROM Student"), {});
+    QVERIFY(students && students->next());
+    QCOMPARE(students->intForColumn(QStringLiteral("n")), 0);
 }
 
 void ClassSetupProgramTest::typedTextIsStoredBeforeTheTabSwitches()

@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -86,6 +85,8 @@ private:
     // main window's switch to the Reports tab does.
     void showWorkouts();
     void setRange(const QDate& first, const QDate& last);
+    // Lets the page that shows finish reading its rows.
+    void settle();
     qint64 storedWorkouts();
     int column(ReportPage page, const QString& word) const;
     QString cell(ReportPage page, int proxyRow, const QString& word) const;
@@ -151,13 +152,23 @@ void TestReportsController::selectAll()
 void TestReportsController::showWorkouts()
 {
     m_controller->selectPage(ReportPage::Workouts);
+    settle();
     m_controller->updateReportsWithViewReported(true);
+    settle();
 }
 
 void TestReportsController::setRange(const QDate& first, const QDate& last)
 {
     m_controller->startDateChanged(first.startOfDay());
     m_controller->endDateChanged(QDateTime(last, QTime(23, 59, 59)));
+    settle();
+}
+
+void TestReportsController::settle()
+{
+    // A date change refills once the clock turns; the rows then come from a worker.
+    m_env->scheduler.runDue();
+    QVERIFY(QTest::qWaitFor([this] { return !m_controller->isRefilling(); }, 20000));
 }
 
 qint64 TestReportsController::storedWorkouts()
@@ -178,7 +189,7 @@ int TestReportsController::column(ReportPage page, const QString& word) const
 
 QString TestReportsController::cell(ReportPage page, int proxyRow, const QString& word) const
 {
-    const QSortFilterProxyModel* proxy = m_controller->page(page).proxy();
+    const ReportSortProxy* proxy = m_controller->page(page).proxy();
     return proxy->index(proxyRow, column(page, word)).data().toString();
 }
 
@@ -230,6 +241,7 @@ void TestReportsController::pageChangeLogsAViewAndDateChangeDoesNot()
     selectAll();
     m_env->consoleLines.clear();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->getSelectedReportsPage(), 3);
     QCOMPARE(m_env->consoleLines.filter("Weekly Summary - weeklySummaryTab").size(), 1);
     QCOMPARE(m_env->consoleLines.filter("[-[ReportsController updateReportsWithViewReported:]]").size(), 1);
@@ -237,6 +249,7 @@ void TestReportsController::pageChangeLogsAViewAndDateChangeDoesNot()
     setRange(QDate(2015, 3, 8), QDate(2015, 3, 14));
     CurrentlySelected::shared().setObjects({m_bob});
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(m_env->consoleLines.filter("Log ").filter("Weekly Summary").isEmpty());
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 0);
 }
@@ -248,7 +261,6 @@ void TestReportsController::workoutsRowsInQueryOrder()
     selectAll();
     showWorkouts();
     QCOMPARE(m_controller->workoutsModel().rowCount(), 4);
-    QCOMPARE(m_controller->workoutsForCurrentSelectionSet().size(), 4);
     QCOMPARE(cell(ReportPage::Workouts, 0, "Steps"), QStringLiteral("600"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "PedoNumber"), QStringLiteral("7"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "Title"), QStringLiteral("Smith"));
@@ -265,8 +277,10 @@ void TestReportsController::weeklyTotalRows()
 {
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3); // Totals start off
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     const auto& model = m_controller->weeklySummaryModel();
     QStringList shape;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -297,24 +311,30 @@ void TestReportsController::weeklyTotalsOffAndHeaderPress()
 {
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QTableView* table = m_controller->page(ReportPage::WeeklySummary).table();
-    QSortFilterProxyModel* proxy = m_controller->page(ReportPage::WeeklySummary).proxy();
+    ReportSortProxy* proxy = m_controller->page(ReportPage::WeeklySummary).proxy();
     // Sorted by steps first: switching Totals on puts the rows back under their students.
     table->sortByColumn(column(ReportPage::WeeklySummary, "Steps"), Qt::DescendingOrder);
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     QCOMPARE(proxy->sortColumn(), -1);
     QCOMPARE(cell(ReportPage::WeeklySummary, 2, "TimeRange"), QStringLiteral("Total"));
 
     emit table->horizontalHeader()->sectionPressed(0);
+    settle();
     QVERIFY(!m_controller->weeklySummaryStudentTotalButton()->isChecked());
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
 
     // On an empty table the header press leaves the button as it is.
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     CurrentlySelected::shared().setObjects({m_cy});
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QCOMPARE(proxy->rowCount(), 0);
     emit table->horizontalHeader()->sectionPressed(0);
+    settle();
     QVERIFY(m_controller->weeklySummaryStudentTotalButton()->isChecked());
 }
 
@@ -322,7 +342,9 @@ void TestReportsController::monthlyTotalRow()
 {
     selectAll();
     m_controller->selectPage(ReportPage::MonthlySummary);
+    settle();
     m_controller->changeMonthlyStudentTotalButton(1);
+    settle();
     QVERIFY(m_controller->monthlySummaryStudentTotalButton()->isChecked());
     const auto& model = m_controller->monthlySummaryModel();
     QCOMPARE(model.rowCount(), 4);
@@ -333,6 +355,7 @@ void TestReportsController::monthlyTotalRow()
     QCOMPARE(cell(ReportPage::MonthlySummary, 1, "PedNum"), QString());
     // Any state but 0 and 1 changes nothing.
     m_controller->changeMonthlyStudentTotalButton(2);
+    settle();
     QVERIFY(m_controller->monthlySummaryStudentTotalButton()->isChecked());
 }
 
@@ -404,6 +427,7 @@ void TestReportsController::classRosterListsEveryEntryWhateverTheDates()
     CurrentlySelected::shared().setObjects({m_class, m_ann});
     setRange(QDate(2001, 1, 1), QDate(2001, 1, 2));
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     const auto& model = m_controller->classRosterModel();
     QCOMPARE(model.rowCount(), 3);
     QStringList names;
@@ -417,6 +441,7 @@ void TestReportsController::physicalActivityOneRowPerStudent()
 {
     selectAll();
     m_controller->selectPage(ReportPage::PhysicalActivity);
+    settle();
     const auto& model = m_controller->physicalActivityModel();
     int ann = -1;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -447,10 +472,12 @@ void TestReportsController::failedQuerySaysSo()
 {
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
     DataModel::currentDBQueue()->inDatabase(
         [](DatabaseConnection& db) { QVERIFY(db.executeUpdate("ALTER TABLE Workout RENAME TO Gone", {})); });
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 0);
     const QString message = m_controller->page(ReportPage::WeeklySummary).message();
     QVERIFY2(message.startsWith(Strings::localized("REPORT_QUERY_FAILED_TITLE")), qPrintable(message));
@@ -465,10 +492,13 @@ void TestReportsController::modelsPassTheModelTester()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     showWorkouts();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     m_controller->page(ReportPage::WeeklySummary).table()->sortByColumn(column(ReportPage::WeeklySummary, "Days"),
                                                                        Qt::AscendingOrder);
     m_controller->ChangeWeeklySummaryStudentTotalButton(0);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
 }
 
@@ -478,6 +508,7 @@ void TestReportsController::checkBoxHidesColumnWithoutRefill()
 {
     selectAll();
     m_controller->selectPage(ReportPage::QuickSummary);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::QuickSummary);
     const QString days = ReportPageColumns::identifier(ReportPage::QuickSummary, "Days");
     QVERIFY(page.isColumnVisible(days));
@@ -496,11 +527,13 @@ void TestReportsController::checkBoxHidesColumnWithoutRefill()
 void TestReportsController::refillBringsCheckBoxesInLine()
 {
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::ClassRoster);
     const QString gender = ReportPageColumns::identifier(ReportPage::ClassRoster, "Gender");
     m_controller->classRosterColumnForIdentifier(gender, true);
     QVERIFY(page.checkBox(gender)->isChecked());
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(!page.checkBox(gender)->isChecked());
     // An identifier the table lacks changes nothing.
     m_controller->classRosterColumnForIdentifier("reportsRosterColumnNothing", true);
@@ -526,12 +559,14 @@ void TestReportsController::advancedColumnsFollowThePreference()
     }
     // With the preference off the next refill hides them again.
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(!page.isColumnVisible(bands.first()));
 
     m_env->defaults.setValue("enableAdvancedReportingOptions", true);
     m_controller->hideAdvancedWorkoutReportCheckboxes(false);
     m_controller->workoutTableColumnForIdentifier(bands.at(1), true);
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(page.isColumnVisible(bands.first()));
     QVERIFY(!page.isColumnVisible(bands.at(1)));
     QVERIFY(!page.checkBox(bands.first())->isHidden());
@@ -544,6 +579,7 @@ void TestReportsController::printConfigFromVisibleColumnsInOrder()
 {
     selectAll();
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::ClassRoster);
     QHeaderView* header = page.table()->horizontalHeader();
     header->resizeSection(column(ReportPage::ClassRoster, "LastName"), 133);
@@ -616,7 +652,9 @@ void TestReportsController::printWritesTheReportAndOpensThePrintDialog()
     RecordingPrintService printer;
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     m_controller->printAction();
     QCOMPARE(printer.requests.size(), 1);
     const QFileInfo file(QDir(FileManagement::cachesDirectoryPath()).filePath("weeklySummaryReport.pdf"));
@@ -630,6 +668,7 @@ void TestReportsController::printDispatchByPage()
     int physical = 0;
     m_controller->setPhysicalActivityPrinter([&physical] { ++physical; });
     m_controller->selectPage(ReportPage::PhysicalActivity);
+    settle();
     m_controller->printAction();
     QCOMPARE(physical, 1);
     QCOMPARE(printer.requests.size(), 0);
@@ -716,6 +755,7 @@ void TestReportsController::deleteOnAnotherPageDoesNothing()
     showWorkouts();
     m_controller->page(ReportPage::Workouts).table()->selectRow(0);
     m_controller->selectPage(ReportPage::QuickSummary);
+    settle();
     m_controller->deletePressed();
     QVERIFY(m_env->alerts.shown.isEmpty());
     QCOMPARE(storedWorkouts(), qint64(4));

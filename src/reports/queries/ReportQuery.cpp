@@ -3,6 +3,8 @@
 #include "DatabaseConnection.h"
 #include "SystemLog.h"
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -132,6 +134,7 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     if (!queue || !queue->isOpen())
         return std::nullopt;
     std::optional<QString> error;
+    bool interrupted = false;
     try {
         queue->inDatabase([&](DatabaseConnection& db) {
             ResultSetPtr rows = db.executeQuery(sql, arguments);
@@ -144,6 +147,7 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
             // next() also ends on an error in the middle of the rows.
             if (db.hadError())
                 error = messageOf(db, QStringLiteral("reading the rows failed"));
+            interrupted = db.lastErrorCode() == SQLITE_INTERRUPT;
             rows->close();
         });
     } catch (const std::exception& e) {
@@ -151,7 +155,8 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
-    if (error)
+    // A statement interrupted on purpose (a newer request came) is no failure to note.
+    if (error && !interrupted)
         SystemLog::write(QStringLiteral("Varnix: A report query failed: %1").arg(*error));
     return error;
 }

@@ -81,6 +81,8 @@ public:
     bool isRefilling() const;
     // Stops every reading of the pages; their rows stay as they were.
     void cancelRefills();
+    // Workers not yet ended, cancelled ones included (they end at their next check).
+    qsizetype readersRunning() const { return qsizetype(m_jobs.size()); }
 
     // The report dates as last handed in, and the bounds that the queries get: the current
     // moment while no date has come.

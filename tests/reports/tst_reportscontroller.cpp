@@ -53,6 +53,10 @@ private slots:
     void physicalActivityOneRowPerStudent();
     void reversedDatesSaySo();
     void failedQuerySaysSo();
+    void printRefusesWhatThePageCouldNotShow_data();
+    void printRefusesWhatThePageCouldNotShow();
+    void classRosterEntryWithoutPedometerShowsAnEmptyCell();
+    void columnsFollowTheRowsOfEveryRefill();
     void modelsPassTheModelTester();
 
     void checkBoxHidesColumnWithoutRefill();
@@ -482,6 +486,88 @@ void TestReportsController::failedQuerySaysSo()
     const QString message = m_controller->page(ReportPage::WeeklySummary).message();
     QVERIFY2(message.startsWith(Strings::localized("REPORT_QUERY_FAILED_TITLE")), qPrintable(message));
     QVERIFY2(message.contains("Workout"), qPrintable(message));
+}
+
+void TestReportsController::printRefusesWhatThePageCouldNotShow_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("reversed");
+    for (const ReportPage page : {ReportPage::Workouts, ReportPage::QuickSummary, ReportPage::WeeklySummary,
+                                  ReportPage::MonthlySummary}) {
+        const QByteArray name = ReportPageColumns::reportFileName(page).toLatin1();
+        QTest::newRow(name + " that could not be read") << int(page) << false;
+        QTest::newRow(name + " with reversed dates") << int(page) << true;
+    }
+}
+
+void TestReportsController::printRefusesWhatThePageCouldNotShow()
+{
+    QFETCH(int, page);
+    QFETCH(bool, reversed);
+    RecordingPrintService printer;
+    selectAll();
+    if (reversed) {
+        setRange(QDate(2015, 3, 14), QDate(2015, 3, 1));
+    } else {
+        DataModel::currentDBQueue()->inDatabase(
+            [](DatabaseConnection& db) { QVERIFY(db.executeUpdate("ALTER TABLE Workout RENAME TO Gone", {})); });
+    }
+    m_controller->selectPage(ReportPage(page));
+    settle();
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    const QString shown = m_controller->page(ReportPage(page)).message();
+    QVERIFY(!shown.isEmpty());
+    m_controller->printAction();
+    QCOMPARE(printer.requests.size(), 0);
+    QCOMPARE(m_env->alerts.shown.size(), 1);
+    const Alert& alert = m_env->alerts.shown.last().alert;
+    // The alert says what the page says.
+    QVERIFY2(shown.startsWith(alert.messageText), qPrintable(alert.messageText));
+    QVERIFY(shown.endsWith(reversed ? alert.messageText : alert.informativeText));
+}
+
+void TestReportsController::classRosterEntryWithoutPedometerShowsAnEmptyCell()
+{
+    selectAll();
+    m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
+    QTableView* table = m_controller->page(ReportPage::ClassRoster).table();
+    table->sortByColumn(column(ReportPage::ClassRoster, "PedometerNumber"), Qt::AscendingOrder);
+    // Bob and Cy have no pedometer: empty cells, first in ascending order; Ann's is 7.
+    QStringList shown;
+    for (int row = 0; row < 3; ++row)
+        shown << cell(ReportPage::ClassRoster, row, "FirstName") + ":" + cell(ReportPage::ClassRoster, row, "PedometerNumber");
+    QCOMPARE(shown, (QStringList{"Bob:", "Cy:", "Ann:7"}));
+}
+
+void TestReportsController::columnsFollowTheRowsOfEveryRefill()
+{
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
+    QHeaderView* header = m_controller->page(ReportPage::ClassRoster).table()->horizontalHeader();
+    const int lastName = column(ReportPage::ClassRoster, "LastName");
+    const int firstName = column(ReportPage::ClassRoster, "FirstName");
+    const int narrow = header->sectionSize(lastName);
+    // The user widens the first-name column by hand.
+    header->resizeSection(firstName, 230);
+
+    // A refill with a long last name: the column grows to show it.
+    m_cy->student()->setLastName("Featherstonehaugh-Montgomery");
+    CurrentlySelected::shared().setObjects({m_bob, m_cy});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    const int wide = header->sectionSize(lastName);
+    QVERIFY2(wide > narrow + 40, qPrintable(QStringLiteral("%1 -> %2").arg(narrow).arg(wide)));
+    QCOMPARE(header->sectionSize(firstName), 230);
+
+    // Back to short names: sized to them again, but never below what the user chose.
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    QCOMPARE(header->sectionSize(lastName), narrow);
+    QCOMPARE(header->sectionSize(firstName), 230);
 }
 
 void TestReportsController::modelsPassTheModelTester()

@@ -1,13 +1,15 @@
 // A full refill of a report page for the whole district file, as the Reports tab does it on a
-// date or selection change: expanding the selection, the query, the rows, the Total rows and the
-// table's reset. Each case is timed beside the query alone (query_ms), so the page's own cost
-// reads as the difference.
+// date or selection change: expanding the selection, the query and the rows on the page's
+// worker, the Total rows, the hand-over and the table's reset, until the rows show. Each case is
+// timed beside the query alone (query_ms), so the page's own cost reads as the difference, and
+// reports the resident memory at its peak through the refills (peak_MB) and after them.
 
 #include "CurrentlySelected.h"
 #include "DataModel.h"
 #include "DistrictDatabase.h"
 #include "Instructor.h"
 #include "ReportsController.h"
+#include "ResidentMemory.h"
 #include "UserDefaults.h"
 
 #include <benchmark/benchmark.h>
@@ -58,23 +60,38 @@ private:
     }
 };
 
+// Until the page that shows has its rows.
+void waitForRows(ReportsController& controller)
+{
+    while (controller.isRefilling())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
 void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, bool totals)
 {
     District& district = District::shared();
     CurrentlySelected::shared().setObjects(district.everyone);
     ReportsController controller;
-    controller.startDateChanged(range.first.startOfDay());
+    // The end date first: set the other way round, the set-up would read from the start date
+    // to today, most of the file.
     controller.endDateChanged(QDateTime(range.last, QTime(23, 59, 59)));
+    controller.startDateChanged(range.first.startOfDay());
     controller.selectPage(page);
     if (page == ReportPage::WeeklySummary && totals)
         controller.weeklySummaryStudentTotalButton()->setChecked(true);
+    controller.updateReportsWithViewReported(false);
+    waitForRows(controller);
+    ResidentMemory::restartPeak();
 
     qsizetype rows = 0;
     for (auto _ : state) {
         controller.updateReportsWithViewReported(false);
+        waitForRows(controller);
         rows = page == ReportPage::Workouts ? controller.workoutsModel().rowCount()
                                             : controller.weeklySummaryModel().rowCount();
     }
+    state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
+    state.counters["rss_MB"] = ResidentMemory::nowMegabytes();
 
     // The query alone, over the same entries and days.
     const QList<RosterPtr> rosters = ReportsController::getAllRostersFromSelection(district.everyone).rosters();
@@ -102,11 +119,9 @@ int main(int argc, char** argv)
     MemoryUserDefaults defaults;
     UserDefaults::setShared(&defaults);
     for (const Range& range : kRanges) {
-        const bool wholeYearOfWorkouts = QLatin1String(range.name) == QLatin1String("year");
-        if (!wholeYearOfWorkouts)
-            benchmark::RegisterBenchmark((std::string("workouts/all/") + range.name).c_str(),
-                                         [&range](benchmark::State& s) { BM_Refill(s, ReportPage::Workouts, range, false); })
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("workouts/all/") + range.name).c_str(),
+                                     [&range](benchmark::State& s) { BM_Refill(s, ReportPage::Workouts, range, false); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("weekly/all/") + range.name).c_str(),
                                      [&range](benchmark::State& s) { BM_Refill(s, ReportPage::WeeklySummary, range, false); })
             ->Unit(benchmark::kMillisecond);

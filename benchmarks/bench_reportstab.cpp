@@ -15,8 +15,10 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -109,6 +111,34 @@ void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, boo
     state.counters["rosters"] = double(rosters.size());
 }
 
+// Ctrl+P on a filled page: the PDF, then the print dialog's preview of every page, which the user
+// closes. Resident memory before, at the peak, and after the print ended.
+void BM_Print(benchmark::State& state, ReportPage page, const Range& range)
+{
+    District& district = District::shared();
+    CurrentlySelected::shared().setObjects(district.everyone);
+    ReportsController controller;
+    controller.endDateChanged(QDateTime(range.last, QTime(23, 59, 59)));
+    controller.startDateChanged(range.first.startOfDay());
+    controller.selectPage(page);
+    controller.updateReportsWithViewReported(false);
+    waitForRows(controller);
+    ResidentMemory::trim();
+    const double before = ResidentMemory::nowMegabytes();
+    ResidentMemory::restartPeak();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        controller.printAction();
+    }
+    state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
+    state.counters["before_MB"] = before;
+    state.counters["after_MB"] = ResidentMemory::nowMegabytes();
+    state.counters["rows"] = double(controller.weeklySummaryModel().rowCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -129,6 +159,10 @@ int main(int argc, char** argv)
                                      [&range](benchmark::State& s) { BM_Refill(s, ReportPage::WeeklySummary, range, true); })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("print/weekly/all/year",
+                                 [](benchmark::State& s) { BM_Print(s, ReportPage::WeeklySummary, kRanges[2]); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     District::shared();
     benchmark::RunSpecifiedBenchmarks();

@@ -20,6 +20,7 @@ namespace {
 
 constexpr int kMinimumColumnWidth = 40;
 constexpr int kMaximumColumnWidth = 260;
+constexpr int kRowsSized = 60;
 // Check boxes per line above the table, so the workouts page's 24 still fit a laptop screen.
 constexpr int kCheckBoxesPerLine = 8;
 }
@@ -84,6 +85,8 @@ ReportPageView::ReportPageView(QAbstractItemModel* model, QStringList identifier
     // Rows one line of text tall, so a page shows as many students as it can; measuring every
     // row instead would cost seconds on a district's year.
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    // Columns are sized to the first rows, about a screenful, not to thousands of rows.
+    m_table->horizontalHeader()->setResizeContentsPrecision(kRowsSized);
     layout->addWidget(m_table, 1);
 
     // A width the user dragged is kept as the column's floor for the rest of the run.
@@ -173,9 +176,12 @@ QString ReportPageView::message() const
 void ReportPageView::setBusy(bool busy, qint64 rowsSoFar)
 {
     m_busy = busy;
-    m_busyLabel->setText(busy ? Strings::localized(QStringLiteral("REPORT_REFILL_BUSY"))
-                                    .arg(QLocale().toString(rowsSoFar))
-                              : QString());
+    if (!busy)
+        m_busyLabel->clear();
+    else if (rowsSoFar > 0)
+        m_busyLabel->setText(Strings::localized(QStringLiteral("REPORT_REFILL_BUSY_ROWS")).arg(QLocale().toString(rowsSoFar)));
+    else
+        m_busyLabel->setText(Strings::localized(QStringLiteral("REPORT_REFILL_BUSY")));
     m_busyRow->setVisible(busy);
 }
 

@@ -733,8 +733,6 @@ void ReportsController::setRefilling(ReportPage p, bool refilling)
         return;
     pageState.refilling = refilling;
     page(p).setBusy(refilling);
-    if (p == ReportPage::Workouts && m_workoutsTable)
-        m_workoutsTable->setDeleteListener(refilling ? nullptr : this);
     if (int(p) == getSelectedReportsPage())
         emit refillingChanged(refilling);
 }

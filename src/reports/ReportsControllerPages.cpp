@@ -303,14 +303,15 @@ void ReportsController::refillInBackground(
     void (ReportsController::*updateUI)())
 {
     cancelRefills();
-    state(p).shows = PageShows::Rows;
     if (!datesInOrder(p)) {
         showRows(p, model, QList<Row>(), updateUI);
         return;
     }
+    // No file open: no rows, and nothing to say about it.
     const DatabaseQueuePtr queue = DataModel::currentDBQueue();
     if (!queue || !queue->isOpen()) {
         page(p).showMessage(QString());
+        state(p).shows = PageShows::Rows;
         showRows(p, model, QList<Row>(), updateUI);
         return;
     }

@@ -135,10 +135,7 @@ void BM_WorkoutsPrintPreview(benchmark::State& state)
     {
         MemoryAround memory(state);
         for (auto _ : state) {
-            QTimer::singleShot(0, [] {
-                if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                    dialog->reject();
-            });
+            closeDialog();
             ReportBuilder builder(config, rows);
             if (!builder.generateReport())
                 state.SkipWithError("the report could not be written");

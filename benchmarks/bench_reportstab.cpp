@@ -69,11 +69,10 @@ void waitForRows(ReportsController& controller)
         QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
 }
 
-void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, bool totals)
+// The page over the whole district and the range, filled once.
+void fillPage(ReportsController& controller, ReportPage page, const Range& range, bool totals)
 {
-    District& district = District::shared();
-    CurrentlySelected::shared().setObjects(district.everyone);
-    ReportsController controller;
+    CurrentlySelected::shared().setObjects(District::shared().everyone);
     // The end date first: set the other way round, the set-up would read from the start date
     // to today, most of the file.
     controller.endDateChanged(QDateTime(range.last, QTime(23, 59, 59)));
@@ -83,6 +82,13 @@ void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, boo
         controller.weeklySummaryStudentTotalButton()->setChecked(true);
     controller.updateReportsWithViewReported(false);
     waitForRows(controller);
+}
+
+void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, bool totals)
+{
+    District& district = District::shared();
+    ReportsController controller;
+    fillPage(controller, page, range, totals);
     ResidentMemory::restartPeak();
 
     qsizetype rows = 0;
@@ -115,14 +121,8 @@ void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, boo
 // closes. Resident memory before, at the peak, and after the print ended.
 void BM_Print(benchmark::State& state, ReportPage page, const Range& range)
 {
-    District& district = District::shared();
-    CurrentlySelected::shared().setObjects(district.everyone);
     ReportsController controller;
-    controller.endDateChanged(QDateTime(range.last, QTime(23, 59, 59)));
-    controller.startDateChanged(range.first.startOfDay());
-    controller.selectPage(page);
-    controller.updateReportsWithViewReported(false);
-    waitForRows(controller);
+    fillPage(controller, page, range, false);
     ResidentMemory::trim();
     const double before = ResidentMemory::nowMegabytes();
     ResidentMemory::restartPeak();

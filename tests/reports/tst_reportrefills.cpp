@@ -257,7 +257,7 @@ void TestReportRefills::treeMoveDuringASlowRefill()
     // Enough of Ann's workouts for the reading to take a while.
     DataModel::currentDBQueue()->inDatabase([this](DatabaseConnection& db) {
         QVERIFY(db.executeUpdate(
-            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 300000) "
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 600000) "
             "INSERT INTO Workout (WorkoutId, RosterId, Steps, SPM, MVPA, ActiveTime, ReadTime, Modified) "
             "SELECT randomblob(16), ?, i % 1000, 5, 60, 120, datetime('2015-03-10 00:00:00', '+' || (i % 80000) || ' seconds'), 1 FROM n",
             {QVariant::fromValue(m_ann->rosterId())}));
@@ -284,7 +284,7 @@ void TestReportRefills::treeMoveDuringASlowRefill()
     // The page reads again after the write, and shows the class under its new grade.
     QVERIFY(QTest::qWaitFor([this] { return m_controller->isRefilling(ReportPage::Workouts); }, 10000));
     settle();
-    QCOMPARE(rowsShown(), 300004);
+    QCOMPARE(rowsShown(), 600004);
     QCOMPARE(gradesShown(), QStringList{"Grade 4"});
     QVERIFY(page.message().isEmpty());
 }

@@ -374,8 +374,8 @@ void ReportsController::showRefill(ReportPage p, ReportTableModel<Row>& model, R
         page(p).showMessage(QString());
         state(p).shows = PageShows::Rows;
         const bool sortedAsShown = refill.sortColumn == proxy->sortColumn() && refill.sortOrder == proxy->sortOrder();
-        if (sortedAsShown)
-            proxy->setNextOrder(std::move(refill.order));
+        // Rows sorted otherwise than the header now shows come unsorted, and are sorted below.
+        proxy->setNextOrder(sortedAsShown ? std::move(refill.order) : QList<int>());
         QList<Row> rows = refill.result.records();
         refill.result = ReportQueryResult<Row>();
         model.setRows(std::move(rows));

@@ -16,6 +16,7 @@
 #include <QDateEdit>
 #include <QDir>
 #include <QSignalSpy>
+#include <QTableView>
 #include <QtTest>
 
 #include <sqlite3.h>
@@ -49,6 +50,7 @@ private slots:
     void oneRefillPerDateRangeChoice();
     void steppedDateRefillsOncePerPause();
     void treeMoveDuringASlowRefill();
+    void sortHoldsThroughRefills();
 
 private:
     void settle();
@@ -58,6 +60,7 @@ private:
     void unlockFile();
     int rowsShown() const { return m_controller->workoutsModel().rowCount(); }
     QStringList gradesShown() const;
+    QList<int> stepsShown() const;
 
     std::unique_ptr<TestEnvironment> m_env;
     std::unique_ptr<DataModel> m_model;
@@ -287,6 +290,36 @@ void TestReportRefills::treeMoveDuringASlowRefill()
     QCOMPARE(rowsShown(), 600004);
     QCOMPARE(gradesShown(), QStringList{"Grade 4"});
     QVERIFY(page.message().isEmpty());
+}
+
+QList<int> TestReportRefills::stepsShown() const
+{
+    QList<int> steps;
+    const ReportSortProxy* proxy = m_controller->page(ReportPage::Workouts).proxy();
+    for (int row : proxy->arrangedSourceRows())
+        steps << m_controller->workoutsModel().rowAt(row).steps();
+    return steps;
+}
+
+void TestReportRefills::sortHoldsThroughRefills()
+{
+    QTableView* table = m_controller->page(ReportPage::Workouts).table();
+    const int steps = m_controller->page(ReportPage::Workouts).columnIndex(
+        ReportPageColumns::identifier(ReportPage::Workouts, QStringLiteral("Steps")));
+    table->sortByColumn(steps, Qt::AscendingOrder);
+    settle();
+    QCOMPARE(stepsShown(), (QList<int>{200, 300, 400, 600}));
+    // A refill comes back sorted as the header shows.
+    setRange(QDate(2015, 3, 3), QDate(2015, 3, 14));
+    QCOMPARE(stepsShown(), (QList<int>{200, 300, 400}));
+    // A header clicked while the rows are read: they come sorted that way.
+    lockFile();
+    m_controller->updateReportsWithViewReported(false);
+    table->sortByColumn(steps, Qt::DescendingOrder);
+    QVERIFY(m_controller->isRefilling(ReportPage::Workouts));
+    unlockFile();
+    settle();
+    QCOMPARE(stepsShown(), (QList<int>{400, 300, 200}));
 }
 
 QTEST_MAIN(TestReportRefills)

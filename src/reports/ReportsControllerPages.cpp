@@ -18,6 +18,7 @@
 
 #include <QCheckBox>
 #include <QPushButton>
+#include <QSet>
 
 #include <optional>
 
@@ -211,18 +212,35 @@ QList<ReportTableColumn<ReportRowPhysicalActivity>> physicalActivityColumns()
 }
 
 // A summary page's rows from its records, each student's Total row after the student's rows
-// when asked; a failed query stays a failure.
+// when asked; a failed query stays a failure. The records go as the rows come, and the rows share
+// their names: a district's year is hundreds of thousands of rows over a few thousand names.
 template <typename Row>
-ReportQueryResult<Row> rowsOf(const ReportQueryResult<SummaryReport>& result, std::optional<bool> totals = std::nullopt)
+ReportQueryResult<Row> rowsOf(ReportQueryResult<SummaryReport> result, std::optional<bool> totals = std::nullopt)
 {
     if (result.failed())
         return ReportQueryResult<Row>::failure(result.errorMessage());
-    const QList<SummaryReport> records =
-        totals ? StudentTotals::groupedByStudent(result.records(), *totals) : result.records();
+    QList<SummaryReport> records = totals ? StudentTotals::groupedByStudent(result.records(), *totals) : result.records();
+    result = ReportQueryResult<SummaryReport>();
+    QSet<QString> names;
+    const auto shared = [&names](const QString& text) {
+        const auto found = names.constFind(text);
+        if (found != names.cend())
+            return *found;
+        names.insert(text);
+        return text;
+    };
     QList<Row> rows;
     rows.reserve(records.size());
-    for (const SummaryReport& record : records)
+    for (SummaryReport& record : records) {
+        record.setInstructorName(shared(record.instructorName()));
+        record.setGradeName(shared(record.gradeName()));
+        record.setClassName(shared(record.className()));
+        record.setFirstName(shared(record.firstName()));
+        record.setLastName(shared(record.lastName()));
+        record.setWeekOf(shared(record.weekOf()));
         rows.append(Row(record));
+        record = SummaryReport();
+    }
     return ReportQueryResult<Row>(std::move(rows));
 }
 

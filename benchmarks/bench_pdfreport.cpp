@@ -1,18 +1,25 @@
 // A workouts report of 10,000 rows, drawn and written as a PDF the way the Print button does it
-// (without the print dialog). Reports the time per report, pages per second and the file's size.
+// (without the print dialog), and the same report through the print dialog's preview (closed as
+// soon as it shows). Reports the time per report, pages per second, the file's size, and the
+// resident memory before, at the peak and after the print let go of its pages (before_MB,
+// peak_MB, after_MB).
 
 #include "DatabaseConnection.h"
 #include "DistrictDatabase.h"
 #include "ReportBuilder.h"
 #include "ReportFonts.h"
+#include "PrintService.h"
 #include "ReportRowWorkout.h"
+#include "ResidentMemory.h"
 #include "SystemLog.h"
 #include "WorkoutReport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QDir>
+#include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -46,22 +53,60 @@ QList<ReportRowWorkout> workoutRows(const QString& folder)
     return rows;
 }
 
-void BM_WorkoutsReport(benchmark::State& state)
+ReportBuilderConfig workoutsConfig(const QString& folder)
 {
-    QTemporaryDir folder;
-    static const QList<ReportRowWorkout> rows = workoutRows(folder.path());
-    ReportBuilderConfig config(ReportType::Workouts, QDir(folder.path()).filePath("workoutReport.pdf"));
+    ReportBuilderConfig config(ReportType::Workouts, QDir(folder).filePath("workoutReport.pdf"));
     for (const auto& [column, width] : QList<std::pair<ReportColumn, int>>{
              {ReportColumn::FirstName, 70}, {ReportColumn::LastName, 70}, {ReportColumn::ClassName, 80},
              {ReportColumn::Date, 45}, {ReportColumn::Time, 45}, {ReportColumn::Steps, 40},
              {ReportColumn::Activity, 45}, {ReportColumn::Mvpa, 40}, {ReportColumn::PedNumber, 30}})
         config.addColumn(column, width);
+    return config;
+}
+
+const QList<ReportRowWorkout>& tenThousandRows()
+{
+    static QTemporaryDir folder;
+    static const QList<ReportRowWorkout> rows = workoutRows(folder.path());
+    return rows;
+}
+
+// Resident memory around the iterations of a case: before, at the peak, and once the print has
+// let go and the freed heap went back.
+struct MemoryAround {
+    explicit MemoryAround(benchmark::State& state) : m_state(state)
+    {
+        ResidentMemory::trim();
+        m_before = ResidentMemory::nowMegabytes();
+        ResidentMemory::restartPeak();
+    }
+    ~MemoryAround()
+    {
+        m_state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
+        ResidentMemory::trim();
+        m_state.counters["before_MB"] = m_before;
+        m_state.counters["after_MB"] = ResidentMemory::nowMegabytes();
+    }
+
+private:
+    benchmark::State& m_state;
+    double m_before = 0;
+};
+
+void BM_WorkoutsReport(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QList<ReportRowWorkout>& rows = tenThousandRows();
+    const ReportBuilderConfig config = workoutsConfig(folder.path());
     int pages = 0;
-    for (auto _ : state) {
-        ReportBuilder builder(config, rows);
-        if (!builder.writeReport())
-            state.SkipWithError("the report could not be written");
-        pages = builder.pages().pageCount();
+    {
+        MemoryAround memory(state);
+        for (auto _ : state) {
+            ReportBuilder builder(config, rows);
+            if (!builder.writeReport())
+                state.SkipWithError("the report could not be written");
+            pages = builder.pages().pageCount();
+        }
     }
     state.counters["rows"] = double(rows.size());
     state.counters["pages"] = pages;
@@ -69,6 +114,38 @@ void BM_WorkoutsReport(benchmark::State& state)
     state.counters["file_kB"] = double(QFileInfo(config.fileUrl()).size()) / 1024.0;
 }
 BENCHMARK(BM_WorkoutsReport)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+
+// The whole print: the PDF, then the print dialog with its preview of every page, closed as soon
+// as it shows (the user cancels).
+void BM_WorkoutsPrintPreview(benchmark::State& state)
+{
+    QTemporaryDir folder;
+    const QList<ReportRowWorkout>& rows = tenThousandRows();
+    const ReportBuilderConfig config = workoutsConfig(folder.path());
+    const auto closeDialog = [] {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+    };
+    // The first print dialog of a run loads the printing system for good; that is not the print's.
+    closeDialog();
+    ReportBuilder(config, rows).generateReport();
+    int pages = 0;
+    {
+        MemoryAround memory(state);
+        for (auto _ : state) {
+            closeDialog();
+            ReportBuilder builder(config, rows);
+            if (!builder.generateReport())
+                state.SkipWithError("the report could not be written");
+            pages = builder.pages().pageCount();
+        }
+    }
+    state.counters["rows"] = double(rows.size());
+    state.counters["pages"] = pages;
+}
+BENCHMARK(BM_WorkoutsPrintPreview)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }
 

@@ -1,20 +1,24 @@
 // A full refill of a report page for the whole district file, as the Reports tab does it on a
-// date or selection change: expanding the selection, the query, the rows, the Total rows and the
-// table's reset. Each case is timed beside the query alone (query_ms), so the page's own cost
-// reads as the difference.
+// date or selection change: expanding the selection, the query and the rows on the page's
+// worker, the Total rows, the hand-over and the table's reset, until the rows show. Each case is
+// timed beside the query alone (query_ms), so the page's own cost reads as the difference, and
+// reports the resident memory at its peak through the refills (peak_MB) and after them.
 
 #include "CurrentlySelected.h"
 #include "DataModel.h"
 #include "DistrictDatabase.h"
 #include "Instructor.h"
 #include "ReportsController.h"
+#include "ResidentMemory.h"
 #include "UserDefaults.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
+#include <QTimer>
 
 #include <memory>
 
@@ -58,23 +62,44 @@ private:
     }
 };
 
-void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, bool totals)
+// Until the page that shows has its rows.
+void waitForRows(ReportsController& controller)
 {
-    District& district = District::shared();
-    CurrentlySelected::shared().setObjects(district.everyone);
-    ReportsController controller;
-    controller.startDateChanged(range.first.startOfDay());
+    while (controller.isRefilling())
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 50);
+}
+
+// The page over the whole district and the range, filled once.
+void fillPage(ReportsController& controller, ReportPage page, const Range& range, bool totals)
+{
+    CurrentlySelected::shared().setObjects(District::shared().everyone);
+    // The end date first: set the other way round, the set-up would read from the start date
+    // to today, most of the file.
     controller.endDateChanged(QDateTime(range.last, QTime(23, 59, 59)));
+    controller.startDateChanged(range.first.startOfDay());
     controller.selectPage(page);
     if (page == ReportPage::WeeklySummary && totals)
         controller.weeklySummaryStudentTotalButton()->setChecked(true);
+    controller.updateReportsWithViewReported(false);
+    waitForRows(controller);
+}
+
+void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, bool totals)
+{
+    District& district = District::shared();
+    ReportsController controller;
+    fillPage(controller, page, range, totals);
+    ResidentMemory::restartPeak();
 
     qsizetype rows = 0;
     for (auto _ : state) {
         controller.updateReportsWithViewReported(false);
+        waitForRows(controller);
         rows = page == ReportPage::Workouts ? controller.workoutsModel().rowCount()
                                             : controller.weeklySummaryModel().rowCount();
     }
+    state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
+    state.counters["rss_MB"] = ResidentMemory::nowMegabytes();
 
     // The query alone, over the same entries and days.
     const QList<RosterPtr> rosters = ReportsController::getAllRostersFromSelection(district.everyone).rosters();
@@ -92,6 +117,28 @@ void BM_Refill(benchmark::State& state, ReportPage page, const Range& range, boo
     state.counters["rosters"] = double(rosters.size());
 }
 
+// Ctrl+P on a filled page: the PDF, then the print dialog's preview of every page, which the user
+// closes. Resident memory before, at the peak, and after the print ended.
+void BM_Print(benchmark::State& state, ReportPage page, const Range& range)
+{
+    ReportsController controller;
+    fillPage(controller, page, range, false);
+    ResidentMemory::trim();
+    const double before = ResidentMemory::nowMegabytes();
+    ResidentMemory::restartPeak();
+    for (auto _ : state) {
+        QTimer::singleShot(0, [] {
+            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
+                dialog->reject();
+        });
+        controller.printAction();
+    }
+    state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
+    state.counters["before_MB"] = before;
+    state.counters["after_MB"] = ResidentMemory::nowMegabytes();
+    state.counters["rows"] = double(controller.weeklySummaryModel().rowCount());
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -102,11 +149,9 @@ int main(int argc, char** argv)
     MemoryUserDefaults defaults;
     UserDefaults::setShared(&defaults);
     for (const Range& range : kRanges) {
-        const bool wholeYearOfWorkouts = QLatin1String(range.name) == QLatin1String("year");
-        if (!wholeYearOfWorkouts)
-            benchmark::RegisterBenchmark((std::string("workouts/all/") + range.name).c_str(),
-                                         [&range](benchmark::State& s) { BM_Refill(s, ReportPage::Workouts, range, false); })
-                ->Unit(benchmark::kMillisecond);
+        benchmark::RegisterBenchmark((std::string("workouts/all/") + range.name).c_str(),
+                                     [&range](benchmark::State& s) { BM_Refill(s, ReportPage::Workouts, range, false); })
+            ->Unit(benchmark::kMillisecond);
         benchmark::RegisterBenchmark((std::string("weekly/all/") + range.name).c_str(),
                                      [&range](benchmark::State& s) { BM_Refill(s, ReportPage::WeeklySummary, range, false); })
             ->Unit(benchmark::kMillisecond);
@@ -114,6 +159,10 @@ int main(int argc, char** argv)
                                      [&range](benchmark::State& s) { BM_Refill(s, ReportPage::WeeklySummary, range, true); })
             ->Unit(benchmark::kMillisecond);
     }
+    benchmark::RegisterBenchmark("print/weekly/all/year",
+                                 [](benchmark::State& s) { BM_Print(s, ReportPage::WeeklySummary, kRanges[2]); })
+        ->Unit(benchmark::kMillisecond)
+        ->Iterations(1);
     benchmark::Initialize(&argc, argv);
     District::shared();
     benchmark::RunSpecifiedBenchmarks();

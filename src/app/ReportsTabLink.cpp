@@ -12,6 +12,12 @@ ReportsTabLink::ReportsTabLink() : m_controller(std::make_unique<ReportsControll
                                                                  controller->getStartDate().date(),
                                                                  controller->getEndDate().date(), m_host.window());
     });
+    // Print waits while the page that shows reads its rows.
+    QObject::connect(controller, &ReportsController::refillingChanged, controller, [this](bool refilling) {
+        AppDelegate* delegate = m_host.appDelegate;
+        if (delegate && delegate->tabIndex() == AppDelegate::ReportsTab)
+            delegate->enablePrintMenu(!refilling);
+    });
 }
 
 ReportsTabLink::~ReportsTabLink() = default;

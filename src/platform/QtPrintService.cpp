@@ -12,22 +12,52 @@ QtPrintService::~QtPrintService() = default;
 
 bool QtPrintService::print(PrintJob& job, QWidget* parent)
 {
-    // The printer lives for the run, so the printer and paper picked last time are offered again.
-    if (!m_printer) {
-        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        // The service outlives the application object; the printer must not.
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, qApp, [this] { m_printer.reset(); });
-    }
-    QPrinter& printer = *m_printer;
+    // A printer of its own for every print: the preview keeps each page it drew inside its
+    // printer, and a district's report is thousands of pages. The printer and paper picked last
+    // time are offered again.
+    QPrinter printer(QPrinter::HighResolution);
+    if (m_choices)
+        m_choices->applyTo(printer);
     prepare(printer, job);
 
-    QPrintPreviewDialog dialog(&printer, parent);
-    dialog.setWindowTitle(job.title());
+    bool accepted = false;
     bool painted = true;
-    QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
-                     [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
-    const bool accepted = dialog.exec() == QDialog::Accepted;
+    {
+        QPrintPreviewDialog dialog(&printer, parent);
+        dialog.setWindowTitle(job.title());
+        QObject::connect(&dialog, &QPrintPreviewDialog::paintRequested, &dialog,
+                         [&job, &painted](QPrinter* target) { painted = paintOnto(job, *target) && painted; });
+        accepted = dialog.exec() == QDialog::Accepted;
+    }
+    m_choices = PrinterChoices::of(printer);
     return accepted && painted;
+}
+
+QtPrintService::PrinterChoices QtPrintService::PrinterChoices::of(const QPrinter& printer)
+{
+    PrinterChoices choices;
+    choices.printerName = printer.printerName();
+    choices.outputFormat = printer.outputFormat();
+    choices.outputFileName = printer.outputFileName();
+    choices.pageSize = printer.pageLayout().pageSize();
+    choices.copies = printer.copyCount();
+    choices.collate = printer.collateCopies();
+    choices.duplex = printer.duplex();
+    choices.colorMode = printer.colorMode();
+    return choices;
+}
+
+void QtPrintService::PrinterChoices::applyTo(QPrinter& printer) const
+{
+    printer.setOutputFormat(outputFormat);
+    if (outputFormat == QPrinter::NativeFormat)
+        printer.setPrinterName(printerName);
+    printer.setOutputFileName(outputFileName);
+    printer.setPageSize(pageSize);
+    printer.setCopyCount(copies);
+    printer.setCollateCopies(collate);
+    printer.setDuplex(duplex);
+    printer.setColorMode(colorMode);
 }
 
 void QtPrintService::prepare(QPrinter& printer, const PrintJob& job)

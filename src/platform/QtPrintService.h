@@ -2,12 +2,14 @@
 
 #include "PrintService.h"
 
-#include <memory>
+#include <QPageSize>
+#include <QPrinter>
+#include <QString>
 
-class QPrinter;
+#include <optional>
 
 // The desktop's print dialog and preview over QPrinter. The printer and paper the user picks
-// are kept for the rest of the run; the orientation, margins and scale come from each job.
+// are offered again for the rest of the run; the orientation, margins and scale come from each job.
 class QtPrintService : public PrintService {
 public:
     QtPrintService();
@@ -23,5 +25,18 @@ public:
     static void prepare(QPrinter& printer, const PrintJob& job);
 
 private:
-    std::unique_ptr<QPrinter> m_printer;
+    // What the user picked in the print dialog, carried from one print to the next.
+    struct PrinterChoices {
+        QString printerName;
+        QPrinter::OutputFormat outputFormat = QPrinter::NativeFormat;
+        QString outputFileName;
+        QPageSize pageSize;
+        int copies = 1;
+        bool collate = true;
+        QPrinter::DuplexMode duplex = QPrinter::DuplexNone;
+        QPrinter::ColorMode colorMode = QPrinter::Color;
+        static PrinterChoices of(const QPrinter& printer);
+        void applyTo(QPrinter& printer) const;
+    };
+    std::optional<PrinterChoices> m_choices;
 };

@@ -1,6 +1,7 @@
 #include "SystemLog.h"
 
 #include <cstdio>
+#include <mutex>
 
 namespace {
 std::function<void(const QString&)>& systemSink()
@@ -25,6 +26,9 @@ void print(std::FILE* stream, const QString& line)
 
 void SystemLog::write(const QString& line)
 {
+    // Workers write here too (a report page read on its own thread).
+    static std::mutex serial;
+    const std::lock_guard lock(serial);
     if (systemSink())
         systemSink()(line);
     else

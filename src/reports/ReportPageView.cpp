@@ -1,6 +1,7 @@
 #include "ReportPageView.h"
 
-#include "ReportTableModel.h"
+#include "ReportSortProxy.h"
+#include "Strings.h"
 
 #include <QAbstractItemView>
 #include <QCheckBox>
@@ -9,7 +10,8 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QLabel>
-#include <QSortFilterProxyModel>
+#include <QLocale>
+#include <QProgressBar>
 #include <QTableView>
 #include <QVBoxLayout>
 #include <QWidget>
@@ -18,6 +20,7 @@ namespace {
 
 constexpr int kMinimumColumnWidth = 40;
 constexpr int kMaximumColumnWidth = 260;
+constexpr int kRowsSized = 60;
 // Check boxes per line above the table, so the workouts page's 24 still fit a laptop screen.
 constexpr int kCheckBoxesPerLine = 8;
 }
@@ -51,10 +54,23 @@ ReportPageView::ReportPageView(QAbstractItemModel* model, QStringList identifier
     m_message->hide();
     layout->addWidget(m_message);
 
+    m_busyRow = new QWidget(m_widget);
+    auto* busy = new QHBoxLayout(m_busyRow);
+    busy->setContentsMargins(0, 0, 0, 0);
+    m_busyBar = new QProgressBar(m_busyRow);
+    m_busyBar->setObjectName(QStringLiteral("reportBusyBar"));
+    m_busyBar->setRange(0, 0);
+    m_busyBar->setMaximumWidth(160);
+    m_busyBar->setTextVisible(false);
+    m_busyLabel = new QLabel(m_busyRow);
+    busy->addWidget(m_busyBar);
+    busy->addWidget(m_busyLabel, 1);
+    m_busyRow->hide();
+    layout->addWidget(m_busyRow);
+
     m_table = table ? table : new QTableView;
     m_table->setParent(m_widget);
-    m_proxy = new QSortFilterProxyModel(m_widget);
-    m_proxy->setSortRole(ReportSortRole);
+    m_proxy = new ReportSortProxy(m_widget);
     m_proxy->setSourceModel(model);
     m_table->setModel(m_proxy);
     m_table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -69,21 +85,16 @@ ReportPageView::ReportPageView(QAbstractItemModel* model, QStringList identifier
     // Rows one line of text tall, so a page shows as many students as it can; measuring every
     // row instead would cost seconds on a district's year.
     m_table->verticalHeader()->setDefaultSectionSize(m_table->fontMetrics().height() + 8);
+    // Columns are sized to the first rows, about a screenful, not to thousands of rows.
+    m_table->horizontalHeader()->setResizeContentsPrecision(kRowsSized);
     layout->addWidget(m_table, 1);
 
-    // The first rows a page shows size its columns to their headers and values; the printed
-    // report takes its column widths from the table, so a column never starts far wider or
-    // narrower than what it holds. After that the widths are the user's.
-    QObject::connect(m_proxy, &QAbstractItemModel::modelReset, m_widget, [this] {
-        if (m_columnsSized || m_proxy->rowCount() == 0)
-            return;
-        m_columnsSized = true;
-        QHeaderView* header = m_table->horizontalHeader();
-        for (int column = 0; column < header->count(); ++column) {
-            m_table->resizeColumnToContents(column);
-            header->resizeSection(column, qBound(kMinimumColumnWidth, header->sectionSize(column), kMaximumColumnWidth));
-        }
-    });
+    // A width the user dragged is kept as the column's floor for the rest of the run.
+    QObject::connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_widget,
+                     [this](int logical, int, int size) {
+                         if (!m_sizing)
+                             m_userWidths.insert(logical, size);
+                     });
 }
 
 ReportPageView::~ReportPageView()
@@ -131,11 +142,7 @@ QList<ReportPageView::VisibleColumn> ReportPageView::visibleColumnsInOrder() con
 
 QList<int> ReportPageView::arrangedSourceRows() const
 {
-    QList<int> rows;
-    rows.reserve(m_proxy->rowCount());
-    for (int row = 0; row < m_proxy->rowCount(); ++row)
-        rows.append(m_proxy->mapToSource(m_proxy->index(row, 0)).row());
-    return rows;
+    return m_proxy->arrangedSourceRows();
 }
 
 int ReportPageView::selectedSourceRow() const
@@ -164,4 +171,38 @@ void ReportPageView::showMessage(const QString& text)
 QString ReportPageView::message() const
 {
     return m_message->text();
+}
+
+void ReportPageView::setBusy(bool busy, qint64 rowsSoFar)
+{
+    m_busy = busy;
+    if (!busy)
+        m_busyLabel->clear();
+    else if (rowsSoFar > 0)
+        m_busyLabel->setText(Strings::localized(QStringLiteral("REPORT_REFILL_BUSY_ROWS")).arg(QLocale().toString(rowsSoFar)));
+    else
+        m_busyLabel->setText(Strings::localized(QStringLiteral("REPORT_REFILL_BUSY")));
+    m_busyRow->setVisible(busy);
+}
+
+QString ReportPageView::busyText() const
+{
+    return m_busy ? m_busyLabel->text() : QString();
+}
+
+void ReportPageView::sizeColumnsToRows()
+{
+    if (m_proxy->rowCount() == 0)
+        return;
+    // The printed report takes its column widths from the table, so a column never starts far
+    // wider or narrower than what it holds.
+    m_sizing = true;
+    QHeaderView* header = m_table->horizontalHeader();
+    for (int column = 0; column < header->count(); ++column) {
+        m_table->resizeColumnToContents(column);
+        int width = qBound(kMinimumColumnWidth, header->sectionSize(column), kMaximumColumnWidth);
+        width = qMax(width, m_userWidths.value(column, 0));
+        header->resizeSection(column, width);
+    }
+    m_sizing = false;
 }

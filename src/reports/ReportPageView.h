@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QHash>
 #include <QList>
 #include <QPointer>
 #include <QString>
@@ -10,7 +11,8 @@ class QCheckBox;
 class QGridLayout;
 class QHBoxLayout;
 class QLabel;
-class QSortFilterProxyModel;
+class QProgressBar;
+class ReportSortProxy;
 class QTableView;
 class QWidget;
 
@@ -35,7 +37,7 @@ public:
 
     QWidget* widget() const { return m_widget; }
     QTableView* table() const { return m_table; }
-    QSortFilterProxyModel* proxy() const { return m_proxy; }
+    ReportSortProxy* proxy() const { return m_proxy; }
     // The check box of a column, or nothing for an identifier the page lacks.
     QCheckBox* checkBox(const QString& identifier) const;
     // Where the Total button goes, beside the check boxes.
@@ -63,14 +65,29 @@ public:
     void showMessage(const QString& text);
     QString message() const;
 
+    // While the page's rows are being read: a moving bar and how many rows have come so far.
+    void setBusy(bool busy, qint64 rowsSoFar = 0);
+    bool isBusy() const { return m_busy; }
+    QString busyText() const;
+
+    // Sizes the columns to the rows shown (the first rows of the table), never narrower than
+    // what the user made a column in this run. Every refill does it.
+    void sizeColumnsToRows();
+
 private:
     QStringList m_identifiers;
     QPointer<QWidget> m_widget;
     QTableView* m_table = nullptr;
-    QSortFilterProxyModel* m_proxy = nullptr;
+    ReportSortProxy* m_proxy = nullptr;
     QList<QCheckBox*> m_checkBoxes;
     QGridLayout* m_checkBoxGrid = nullptr;
     QHBoxLayout* m_buttonRow = nullptr;
     QLabel* m_message = nullptr;
-    bool m_columnsSized = false;
+    QWidget* m_busyRow = nullptr;
+    QProgressBar* m_busyBar = nullptr;
+    QLabel* m_busyLabel = nullptr;
+    bool m_busy = false;
+    // The widths the user gave columns (by logical column), which sizing keeps as a floor.
+    QHash<int, int> m_userWidths;
+    bool m_sizing = false;
 };

@@ -4,15 +4,31 @@
 #include "WorkoutReport.h"
 
 #include <QDateTime>
+#include <QExplicitlySharedDataPointer>
+#include <QHash>
 #include <QObject>
+#include <QSharedData>
 #include <QString>
 #include <QStringList>
 #include <QUuid>
 #include <QVariant>
 
+// What the workouts of one roster entry share in their rows.
+struct ReportRowWorkoutEntry : QSharedData {
+    QString instructorName;
+    QString classname;
+    QString gradeName;
+    QString studentFirstname;
+    QString studentLastname;
+    QString studentNumber;
+    qint64 pedoNumber = -1;
+};
+
 // One line of the workouts table and PDF, read by field name. Besides the shown fields it carries
-// its workout's id (so a row of a sorted table still finds the record to delete) and its read
-// time (so the date column sorts by date).
+// its workout's id (so a row of a sorted table still finds the workout to delete) and its read
+// time (so the date column sorts by date). A district's year is over a million rows, so a row is
+// lean: the names and pedometer of its roster entry are shared by all the entry's rows, and the
+// texts that follow from its numbers are made when asked for.
 class ReportRowWorkout : public ReportRow<ReportRowWorkout> {
     Q_GADGET
     Q_PROPERTY(QString instructorName READ instructorName CONSTANT)
@@ -48,21 +64,34 @@ class ReportRowWorkout : public ReportRow<ReportRowWorkout> {
 public:
     explicit ReportRowWorkout(const WorkoutReport& workout);
 
-    QString instructorName() const { return m_instructorName; }
-    QString classname() const { return m_classname; }
-    QString gradeName() const { return m_gradeName; }
-    QString studentFirstname() const { return m_studentFirstname; }
-    QString studentLastname() const { return m_studentLastname; }
-    QString studentNumber() const { return m_studentNumber; }
+    // Makes the rows of the workouts statement straight from its result set, reading an entry's
+    // names once for all its workouts: the same rows as records would give.
+    class Reader {
+    public:
+        explicit Reader(const ResultSet& rows);
+        ReportRowWorkout row(const ResultSet& row);
+
+    private:
+        WorkoutReport::Columns m_columns;
+        int m_rosterId;
+        QHash<QByteArray, QExplicitlySharedDataPointer<const ReportRowWorkoutEntry>> m_entries;
+    };
+
+    QString instructorName() const { return m_entry->instructorName; }
+    QString classname() const { return m_entry->classname; }
+    QString gradeName() const { return m_entry->gradeName; }
+    QString studentFirstname() const { return m_entry->studentFirstname; }
+    QString studentLastname() const { return m_entry->studentLastname; }
+    QString studentNumber() const { return m_entry->studentNumber; }
     // -1 for an entry without a pedometer; shown as an empty cell.
-    qint64 pedoNumber() const { return m_pedoNumber; }
+    qint64 pedoNumber() const { return m_entry->pedoNumber; }
     // "M-d-yy" (3-2-15) for the PDF; "" when the read time could not be read.
-    QString date() const { return m_date; }
+    QString date() const;
     // "h:mm AM" in the locale's marker; "" when the read time could not be read.
-    QString time() const { return m_time; }
+    QString time() const;
     qint32 steps() const { return m_steps; }
-    qint64 stepsPerMinute() const { return m_stepsPerMinute; }
-    QString percentMVPAString() const { return m_percentMVPAString; }
+    qint64 stepsPerMinute() const;
+    QString percentMVPAString() const;
     qint64 mvpa() const { return m_mvpa; }
     qint64 activityTime() const { return m_activityTime; }
     qint32 spm() const { return m_spm; }
@@ -84,26 +113,20 @@ public:
     QDateTime readTime() const { return m_readTime; }
     QDate readDay() const { return m_readTime.date(); }
     // The number behind percentMVPAString, for sorting.
-    double percentMVPA() const { return m_percentMVPA; }
+    double percentMVPA() const;
 
 private:
-    QString m_instructorName;
-    QString m_classname;
-    QString m_gradeName;
-    QString m_studentFirstname;
-    QString m_studentLastname;
-    QString m_studentNumber;
-    qint64 m_pedoNumber;
-    QString m_date;
-    QString m_time;
-    qint32 m_steps;
-    qint64 m_stepsPerMinute;
-    QString m_percentMVPAString;
-    qint64 m_mvpa;
-    qint64 m_activityTime;
-    qint32 m_spm;
-    qint64 m_bands[WorkoutReport::bandCount];
+    ReportRowWorkout() = default;
+    void setTimes(double mvpa, double activityTime, const double* bands);
+
+    QExplicitlySharedDataPointer<const ReportRowWorkoutEntry> m_entry;
     QUuid m_workoutId;
     QDateTime m_readTime;
-    double m_percentMVPA;
+    qint32 m_steps = 0;
+    qint32 m_spm = 0;
+    // Whole seconds; stored workouts hold 32-bit seconds.
+    qint32 m_mvpa = 0;
+    qint32 m_activityTime = 0;
+    qint32 m_bands[WorkoutReport::bandCount] = {};
 };
+Q_DECLARE_TYPEINFO(ReportRowWorkout, Q_RELOCATABLE_TYPE);

@@ -12,7 +12,14 @@ class ReportRows {
 public:
     ReportRows() = default;
     template <typename Row>
-    ReportRows(QList<Row> rows) : m_source(std::make_shared<Source<Row>>(std::move(rows)))
+    ReportRows(QList<Row> rows) : m_source(std::make_shared<Source<Row>>(std::move(rows), QList<int>()))
+    {
+    }
+    // The rows in the given order (positions in `rows`). The list is shared, not copied, so a
+    // print of a page's rows holds each row once, with the page.
+    template <typename Row>
+    ReportRows(QList<Row> rows, QList<int> order)
+        : m_source(std::make_shared<Source<Row>>(std::move(rows), std::move(order)))
     {
     }
 
@@ -32,10 +39,14 @@ private:
     };
     template <typename Row>
     struct Source : AnySource {
-        explicit Source(QList<Row> list) : rows(std::move(list)) {}
-        qsizetype size() const override { return rows.size(); }
-        QVariant value(qsizetype row, const QString& field) const override { return rows.at(row).value(field); }
+        Source(QList<Row> list, QList<int> arranged) : rows(std::move(list)), order(std::move(arranged)) {}
+        qsizetype size() const override { return order.isEmpty() ? rows.size() : order.size(); }
+        QVariant value(qsizetype row, const QString& field) const override
+        {
+            return rows.at(order.isEmpty() ? row : order.at(row)).value(field);
+        }
         QList<Row> rows;
+        QList<int> order;
     };
     std::shared_ptr<const AnySource> m_source;
 };

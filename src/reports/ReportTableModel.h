@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ReportSortProxy.h"
+
 #include <QAbstractTableModel>
 #include <QBrush>
 #include <QColor>
@@ -21,11 +23,10 @@ struct ReportTableColumn {
     bool numeric = false;
 };
 
-// The role under which the sort proxy finds a cell's sort value.
-inline constexpr int ReportSortRole = Qt::UserRole + 1;
 
-// A report page's rows as a read-only table. Every row keeps its own record, so a row found
-// through a sorted view is always the row the user sees. Total rows show bold on a background.
+// A report page's rows as a read-only table, in the order they were made (the page's proxy shows
+// them sorted). Every row keeps its own record, so a row found through a sorted view is always
+// the row the user sees. Total rows show bold on a background.
 template <typename Row>
 class ReportTableModel final : public QAbstractTableModel {
 public:
@@ -45,6 +46,20 @@ public:
     const QList<Row>& rows() const { return m_rows; }
     const Row& rowAt(int row) const { return m_rows.at(row); }
     const QList<Column>& columns() const { return m_columns; }
+
+    // The rows' order by a column, as the table's header sorts them; empty when cancelled.
+    static QList<int> sortedOrder(const QList<Row>& rows, const Column& column, Qt::SortOrder order,
+                                  const std::function<bool()>& cancelled = {})
+    {
+        QList<QVariant> keys;
+        keys.reserve(rows.size());
+        for (const Row& row : rows) {
+            keys.append(column.sortKey ? column.sortKey(row) : column.text(row));
+            if (cancelled && (keys.size() & 0xfff) == 0 && cancelled())
+                return {};
+        }
+        return reportSortOrder(keys, order, cancelled);
+    }
 
     // Takes out the rows that match; the number taken.
     qsizetype removeRowsWhere(const std::function<bool(const Row&)>& match)

@@ -3,11 +3,13 @@
 #include "AlertPresenter.h"
 #include "ReportBuilder.h"
 #include "CurrentlySelected.h"
+#include "DataModel.h"
 #include "DatePickerViewController.h"
 #include "FileManagement.h"
 #include "Grade.h"
 #include "Instructor.h"
 #include "PeClass.h"
+#include "ReportRefillJob.h"
 #include "ReportsHost.h"
 #include "Roster.h"
 #include "Scheduler.h"
@@ -18,15 +20,20 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QDir>
+#include <QEvent>
 #include <QFile>
 #include <QFileInfo>
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QScopedValueRollback>
 #include <QTabWidget>
 #include <QVBoxLayout>
+
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
 
 namespace {
 
@@ -55,7 +62,45 @@ private:
     std::function<void()> m_goingAway;
 };
 
+// How long a stepped date field waits for the next step before the page refills.
+constexpr Scheduler::Duration kDateStepPause{300};
+// A refill or print that let go of at least this many rows hands the freed memory back.
+constexpr qsizetype kTrimAfterRows = 50000;
+
 } // namespace
+
+// The date fields' own host: their edits go up as the application's date changes, marked as
+// steps of a field, which refill after a pause instead of at every step.
+class ReportsController::FieldHost final : public ReportsHost {
+public:
+    explicit FieldHost(ReportsController& controller) : m_controller(controller) {}
+    QWidget* window() const override { return m_controller.m_host->window(); }
+    void startDateChanged(const QDateTime& date) override
+    {
+        const QScopedValueRollback fromField(m_controller.m_dateFromField, true);
+        m_controller.m_host->startDateChanged(date);
+    }
+    void endDateChanged(const QDateTime& date) override
+    {
+        const QScopedValueRollback fromField(m_controller.m_dateFromField, true);
+        m_controller.m_host->endDateChanged(date);
+    }
+    void openDatesPickerPopover(QWidget* sender) override { m_controller.m_host->openDatesPickerPopover(sender); }
+
+private:
+    ReportsController& m_controller;
+};
+
+// Rows let go of are freed memory the allocator keeps; a district's worth goes back to the system.
+void ReportsController::releaseFreedMemory(qsizetype rowsReleased)
+{
+#if defined(__GLIBC__)
+    if (rowsReleased >= kTrimAfterRows)
+        malloc_trim(0);
+#else
+    (void)rowsReleased;
+#endif
+}
 
 bool RosterSelection::insert(const RosterPtr& roster)
 {
@@ -66,14 +111,22 @@ bool RosterSelection::insert(const RosterPtr& roster)
     return true;
 }
 
-ReportsController::ReportsController(ReportsHost* host, QObject* parent) : QObject(parent), m_host(host)
+ReportsController::ReportsController(ReportsHost* host, QObject* parent)
+    : QObject(parent), m_host(host), m_fieldHost(std::make_unique<FieldHost>(*this))
 {
+    ReportRefillJob::installWriteGate();
     createModels();
     buildView();
 }
 
 ReportsController::~ReportsController()
 {
+    if (m_dateRefill && m_dateRefillScheduler)
+        m_dateRefillScheduler->cancel(m_dateRefill);
+    // The workers stop at their next check; none may outlive the rows it fills.
+    m_jobs.clear();
+    if (m_view)
+        m_view->removeEventFilter(this);
     if (m_tabView)
         m_tabView->disconnect(this);
     if (m_workoutsTable)
@@ -103,7 +156,7 @@ void ReportsController::buildView()
     });
     m_view->setObjectName(QStringLiteral("reportsTab"));
     auto* layout = new QVBoxLayout(m_view);
-    m_datePickers = new StartEndDatePicker(m_host, m_view);
+    m_datePickers = new StartEndDatePicker(m_host ? m_fieldHost.get() : nullptr, m_view);
     auto* dates = new QHBoxLayout;
     dates->addWidget(m_datePickers);
     dates->addStretch(1);
@@ -155,7 +208,24 @@ void ReportsController::buildView()
     updateWorkoutsReportUI();
     for (ReportPage p : kPages)
         connectPage(p);
-    connect(m_tabView, &QTabWidget::currentChanged, this, [this] { updateReportsWithViewReported(true); });
+    connectSorters();
+    connect(m_tabView, &QTabWidget::currentChanged, this, [this] {
+        updateReportsWithViewReported(true);
+        emit refillingChanged(isRefilling(ReportPage(getSelectedReportsPage())));
+    });
+    // Leaving the tab stops the reading: nobody waits for those rows.
+    m_view->installEventFilter(this);
+}
+
+bool ReportsController::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_view && event->type() == QEvent::Hide && !event->spontaneous()) {
+        if (m_dateRefill && m_dateRefillScheduler)
+            m_dateRefillScheduler->cancel(m_dateRefill);
+        m_dateRefill = 0;
+        cancelRefills();
+    }
+    return QObject::eventFilter(watched, event);
 }
 
 void ReportsController::connectPage(ReportPage p)
@@ -246,6 +316,10 @@ int ReportsController::getSelectedReportsPage() const
 
 void ReportsController::updateReportsWithViewReported(bool viewReported)
 {
+    // This refill takes the dates as they are now; a date refill still to come would repeat it.
+    if (m_dateRefill && m_dateRefillScheduler)
+        m_dateRefillScheduler->cancel(m_dateRefill);
+    m_dateRefill = 0;
     m_selectedRosters = getAllRostersFromSelection(CurrentlySelected::shared().objects());
     struct Entry {
         void (ReportsController::*refill)();
@@ -319,7 +393,7 @@ void ReportsController::startDateChanged(const QDateTime& date)
         m_datePickers->setStartDate(date);
     if (m_datePopover && m_datePopover->isVisible())
         m_datePopover->hide();
-    updateReportsWithViewReported(false);
+    datesChanged();
 }
 
 void ReportsController::endDateChanged(const QDateTime& date)
@@ -329,7 +403,21 @@ void ReportsController::endDateChanged(const QDateTime& date)
         m_datePickers->setEndDate(date);
     if (m_datePopover && m_datePopover->isVisible())
         m_datePopover->hide();
-    updateReportsWithViewReported(false);
+    datesChanged();
+}
+
+void ReportsController::datesChanged()
+{
+    // A range chosen in the dialog or the popover comes as a start and an end date: one refill
+    // for both. Steps of a date field wait for a pause, so only the date stepped to is read.
+    cancelRefills();
+    if (m_dateRefill && m_dateRefillScheduler)
+        m_dateRefillScheduler->cancel(m_dateRefill);
+    m_dateRefillScheduler = &Scheduler::shared();
+    m_dateRefill = m_dateRefillScheduler->after(m_dateFromField ? kDateStepPause : Scheduler::Duration(0), [this] {
+        m_dateRefill = 0;
+        updateReportsWithViewReported(false);
+    });
 }
 
 void ReportsController::postNotification(const QString& name, const QVariantMap& userInfo)
@@ -437,7 +525,7 @@ bool ReportsController::isGroupRow(const QTableView* table, int row) const
     const ReportPage p = pageOfTable(table);
     if (p != ReportPage::WeeklySummary && p != ReportPage::MonthlySummary)
         return false;
-    const QSortFilterProxyModel* proxy = page(p).proxy();
+    const ReportSortProxy* proxy = page(p).proxy();
     if (row < 0 || row >= proxy->rowCount())
         return false;
     const int source = proxy->mapToSource(proxy->index(row, 0)).row();
@@ -531,38 +619,49 @@ ReportBuilderConfig ReportsController::printConfig(ReportPage p) const
     return config;
 }
 
-namespace {
-
-template <typename Row>
-ReportRows arranged(const ReportTableModel<Row>& model, const QList<int>& order)
-{
-    QList<Row> rows;
-    rows.reserve(order.size());
-    for (int source : order)
-        rows.append(model.rowAt(source));
-    return ReportRows(std::move(rows));
-}
-
-} // namespace
-
 ReportRows ReportsController::printRows(ReportPage p) const
 {
-    const QList<int> order = page(p).arrangedSourceRows();
+    // The page's own rows, shared rather than copied, in the order shown.
+    QList<int> order = page(p).arrangedSourceRows();
     switch (p) {
-    case ReportPage::Workouts: return arranged(*m_workoutsModel, order);
-    case ReportPage::QuickSummary: return arranged(*m_classSummaryModel, order);
-    case ReportPage::WeeklySummary: return arranged(*m_weeklyModel, order);
-    case ReportPage::MonthlySummary: return arranged(*m_monthlyModel, order);
-    case ReportPage::ClassRoster: return arranged(*m_classRosterModel, order);
+    case ReportPage::Workouts: return ReportRows(m_workoutsModel->rows(), std::move(order));
+    case ReportPage::QuickSummary: return ReportRows(m_classSummaryModel->rows(), std::move(order));
+    case ReportPage::WeeklySummary: return ReportRows(m_weeklyModel->rows(), std::move(order));
+    case ReportPage::MonthlySummary: return ReportRows(m_monthlyModel->rows(), std::move(order));
+    case ReportPage::ClassRoster: return ReportRows(m_classRosterModel->rows(), std::move(order));
     default: return ReportRows();
     }
 }
 
+bool ReportsController::refusesToPrint(ReportPage p)
+{
+    const PageState& shown = state(p);
+    if (shown.shows == PageShows::Rows)
+        return false;
+    Alert alert;
+    alert.style = AlertStyle::Warning;
+    if (shown.shows == PageShows::Failure) {
+        alert.messageText = Strings::localized(QStringLiteral("REPORT_QUERY_FAILED_TITLE"));
+        alert.informativeText = Strings::localized(QStringLiteral("REPORT_QUERY_FAILED_MESSAGE")).arg(shown.failure);
+    } else {
+        alert.messageText = Strings::localized(QStringLiteral("REPORT_DATES_REVERSED"));
+    }
+    AlertPresenter::shared().runModal(alert);
+    return true;
+}
+
 void ReportsController::printTablePage(ReportPage p)
 {
+    // Rows still being read would print a report of the old ones.
+    if (isRefilling(p) || refusesToPrint(p))
+        return;
     createTempReportFile(reportFilePath(p));
-    ReportBuilder builder(printConfig(p), printRows(p));
-    builder.generateReport(m_host ? m_host->window() : nullptr);
+    {
+        ReportBuilder builder(printConfig(p), printRows(p));
+        builder.generateReport(m_host ? m_host->window() : nullptr);
+    }
+    // The drawn pages are gone with the builder; give their memory back.
+    releaseFreedMemory(page(p).proxy()->rowCount());
 }
 
 void ReportsController::createWorkoutsPDF() { printTablePage(ReportPage::Workouts); }
@@ -575,7 +674,7 @@ void ReportsController::printClassRosterReport() { printTablePage(ReportPage::Cl
 
 void ReportsController::deletePressed()
 {
-    if (getSelectedReportsPage() != int(ReportPage::Workouts))
+    if (getSelectedReportsPage() != int(ReportPage::Workouts) || isRefilling(ReportPage::Workouts))
         return;
     // The workout is the one shown in the selected row now, whatever happens to the table
     // while the question is open.
@@ -583,10 +682,6 @@ void ReportsController::deletePressed()
     if (row < 0)
         return;
     const QUuid id = m_workoutsModel->rowAt(row).workoutId();
-    const auto found = m_workoutIndex.constFind(id);
-    if (found == m_workoutIndex.constEnd())
-        return;
-    const WorkoutReport record = m_workouts.at(*found);
 
     Alert alert;
     alert.style = AlertStyle::Critical;
@@ -594,16 +689,15 @@ void ReportsController::deletePressed()
     alert.buttons = {Strings::localized(QStringLiteral("CANCEL_BUTTON_TITLE")),
                      Strings::localized(QStringLiteral("DELETE_BUTTON_TITLE"))};
     QPointer<ReportsController> self(this);
-    AlertPresenter::shared().beginSheet(alert, [self, record](int answer) {
+    AlertPresenter::shared().beginSheet(alert, [self, id](int answer) {
         if (self && answer == AlertSecondButton)
-            self->deleteWorkout(record);
+            self->deleteWorkout(id);
     });
 }
 
-void ReportsController::deleteWorkout(const WorkoutReport& workout)
+void ReportsController::deleteWorkout(const QUuid& id)
 {
-    const QUuid id = workout.workoutId();
-    if (!workout.removeWorkoutReportWithID(id)) {
+    if (!WorkoutReport::removeWorkoutReportWithID(DataModel::currentDBQueue(), id)) {
         Alert failed;
         failed.style = AlertStyle::Warning;
         failed.messageText = Strings::localized(QStringLiteral("REPORT_DELETE_FAILED_TITLE"));
@@ -612,11 +706,80 @@ void ReportsController::deleteWorkout(const WorkoutReport& workout)
         return;
     }
     m_workoutsModel->removeRowsWhere([&id](const ReportRowWorkout& row) { return row.workoutId() == id; });
-    const auto found = m_workoutIndex.constFind(id);
-    if (found != m_workoutIndex.constEnd()) {
-        m_workouts.removeAt(*found);
-        m_workoutIndex.clear();
-        for (qsizetype i = 0; i < m_workouts.size(); ++i)
-            m_workoutIndex.insert(m_workouts.at(i).workoutId(), i);
+}
+
+// ---- reading the pages on workers -------------------------------------------------------------
+
+bool ReportsController::isRefilling(ReportPage p) const
+{
+    return p != ReportPage::None && state(p).refilling;
+}
+
+bool ReportsController::isRefilling() const
+{
+    for (ReportPage p : kPages)
+        if (state(p).refilling)
+            return true;
+    return false;
+}
+
+void ReportsController::setRefilling(ReportPage p, bool refilling)
+{
+    PageState& pageState = state(p);
+    if (pageState.refilling == refilling)
+        return;
+    pageState.refilling = refilling;
+    page(p).setBusy(refilling);
+    if (int(p) == getSelectedReportsPage())
+        emit refillingChanged(refilling);
+}
+
+void ReportsController::cancelRefills()
+{
+    for (const auto& job : m_jobs)
+        job->cancel();
+    for (ReportPage p : kPages) {
+        if (!state(p).refilling)
+            continue;
+        // Whatever that reading still brings is not shown.
+        ++state(p).generation;
+        setRefilling(p, false);
     }
+}
+
+ReportRefillJob& ReportsController::startJob(const QString& path, std::function<void(ReportRefillJob&)> work,
+                                             std::function<void()> shown)
+{
+    // The worker hands over on the window's thread. The controller waits for its workers before
+    // it goes, so `this` is there when a worker ends; an event still queued then goes with it.
+    auto job = std::make_unique<ReportRefillJob>(path, std::move(work), [this, shown](ReportRefillJob& ended) {
+        ReportRefillJob* endedJob = &ended;
+        QMetaObject::invokeMethod(
+            this,
+            [this, shown, endedJob] {
+                shown();
+                jobEnded(endedJob);
+            },
+            Qt::QueuedConnection);
+    });
+    if (!path.isEmpty()) {
+        // A write on the window's connection stopped this reading: read again after the write.
+        job->setCancelledByWrite(
+            [this] { QMetaObject::invokeMethod(this, [this] { refillAfterWrite(); }, Qt::QueuedConnection); });
+    }
+    m_jobs.push_back(std::move(job));
+    m_jobs.back()->start();
+    return *m_jobs.back();
+}
+
+void ReportsController::jobEnded(ReportRefillJob* job)
+{
+    const auto found = std::find_if(m_jobs.begin(), m_jobs.end(), [job](const auto& each) { return each.get() == job; });
+    if (found != m_jobs.end())
+        m_jobs.erase(found);
+}
+
+void ReportsController::refillAfterWrite()
+{
+    updateReportsWithViewReported(false);
 }

@@ -2,6 +2,8 @@
 
 #include "DeletableTable.h"
 #include "ModelTypes.h"
+#include "ReportQueryResult.h"
+#include "Scheduler.h"
 #include "ReportPageColumns.h"
 #include "ReportBuilderConfig.h"
 #include "ReportPageView.h"
@@ -12,7 +14,6 @@
 #include "ReportRowWeeklySummary.h"
 #include "ReportRowWorkout.h"
 #include "ReportTableModel.h"
-#include "WorkoutReport.h"
 
 #include <QDateTime>
 #include <QHash>
@@ -34,6 +35,7 @@ class QPushButton;
 #include <QTabWidget>
 class QTableView;
 class QWidget;
+class ReportRefillJob;
 class ReportsHost;
 #include "StartEndDatePicker.h"
 
@@ -72,7 +74,15 @@ public:
     int getSelectedReportsPage() const;
 
     const QList<RosterPtr>& allCurrentlySelectedRosters() const { return m_selectedRosters.rosters(); }
-    const QList<WorkoutReport>& workoutsForCurrentSelectionSet() const { return m_workouts; }
+
+    // A page's rows are read on a worker while the window goes on; meanwhile the page says so and
+    // neither prints nor deletes. A newer request, or leaving the tab, cancels the reading.
+    bool isRefilling(ReportPage page) const;
+    bool isRefilling() const;
+    // Stops every reading of the pages; their rows stay as they were.
+    void cancelRefills();
+    // Workers not yet ended, cancelled ones included (they end at their next check).
+    qsizetype readersRunning() const { return qsizetype(m_jobs.size()); }
 
     // The report dates as last handed in, and the bounds that the queries get: the current
     // moment while no date has come.
@@ -134,6 +144,12 @@ public:
     void mouseDownInHeaderOfTableColumn(const QTableView* table, int column);
 
     void deletePressed() override;
+
+signals:
+    // The page that shows starts or stops reading its rows (Print waits while it reads).
+    void refillingChanged(bool refilling);
+
+public:
 
     // Per page: hide or show a column, refill, bring the check boxes in line, print.
     void workoutTableColumnForIdentifier(const QString& identifier, bool shouldHide);
@@ -265,7 +281,22 @@ public:
     void physicalActivityMVPACheckboxListener(QAbstractButton* box) { columnCheckboxAction(ReportPage::PhysicalActivity, 10, box); }
     void physicalActivityAvgMVPACheckboxListener(QAbstractButton* box) { columnCheckboxAction(ReportPage::PhysicalActivity, 11, box); }
 
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
 private:
+    class FieldHost;
+    // What a page shows besides its rows: they were read, the reading failed (SQLite's message),
+    // or the dates are the wrong way round.
+    enum class PageShows { Rows, Failure, DatesReversed };
+    struct PageState {
+        quint64 generation = 0;
+        bool refilling = false;
+        PageShows shows = PageShows::Rows;
+        QString failure;
+    };
+    template <typename Row>
+    struct Refill;
     using Action = void (ReportsController::*)(QAbstractButton*);
     static const QList<Action>& checkboxActions(ReportPage page);
     void columnCheckboxAction(ReportPage page, int column, QAbstractButton* box);
@@ -276,19 +307,50 @@ private:
     void connectPage(ReportPage page);
     // The query bounds as whole days, or a message when the start day lies after the end day.
     bool datesInOrder(ReportPage page);
-    template <typename Result>
-    bool reportQueryFailure(ReportPage page, const Result& result);
+    void showFailure(ReportPage page, const QString& error);
+    // Reads a page's rows on a worker and shows them when they come, unless a newer request came
+    // first. `read` runs on the worker with its own connection.
+    template <typename Row>
+    void refillInBackground(ReportPage page, ReportTableModel<Row>& model,
+                            std::function<ReportQueryResult<Row>(const DatabaseQueuePtr&,
+                                                                 const std::function<void(qint64)>&)> read,
+                            void (ReportsController::*updateUI)());
+    template <typename Row>
+    void showRefill(ReportPage page, ReportTableModel<Row>& model, Refill<Row>& refill,
+                    void (ReportsController::*updateUI)());
+    // Shows rows made here, at once (no rows, or the class roster).
+    template <typename Row>
+    void showRows(ReportPage page, ReportTableModel<Row>& model, QList<Row> rows, void (ReportsController::*updateUI)());
+    template <typename Row>
+    bool sortInBackground(ReportPage page, ReportTableModel<Row>& model, int column, Qt::SortOrder order);
+    ReportRefillJob& startJob(const QString& path, std::function<void(ReportRefillJob&)> work,
+                              std::function<void()> shown);
+    void connectSorters();
+    static void releaseFreedMemory(qsizetype rowsReleased);
+    void jobEnded(ReportRefillJob* job);
+    void setRefilling(ReportPage page, bool refilling);
+    void refillAfterWrite();
+    void datesChanged();
+    // Print refuses a page that shows a failure or reversed dates, with the page's own words.
+    bool refusesToPrint(ReportPage page);
     void printTablePage(ReportPage page);
-    void deleteWorkout(const WorkoutReport& workout);
+    void deleteWorkout(const QUuid& workoutId);
     ReportPage pageOfTable(const QTableView* table) const;
+    PageState& state(ReportPage page) { return m_states[int(page) - 1]; }
+    const PageState& state(ReportPage page) const { return m_states[int(page) - 1]; }
 
     ReportsHost* m_host;
+    std::unique_ptr<FieldHost> m_fieldHost;
     RosterSelection m_selectedRosters;
-    QList<WorkoutReport> m_workouts;
-    // Where each workout id sits in m_workouts, so a row finds its record whatever the sort.
-    QHash<QUuid, qsizetype> m_workoutIndex;
     std::optional<QDateTime> m_startDate;
     std::optional<QDateTime> m_endDate;
+    PageState m_states[6];
+    std::vector<std::unique_ptr<ReportRefillJob>> m_jobs;
+    // The refill that a date change asks for: at once for a chosen range, after a pause while
+    // the user steps a date field.
+    Scheduler* m_dateRefillScheduler = nullptr;
+    TimerId m_dateRefill = 0;
+    bool m_dateFromField = false;
 
     std::unique_ptr<ReportTableModel<ReportRowWorkout>> m_workoutsModel;
     std::unique_ptr<ReportTableModel<ReportRowSummary>> m_classSummaryModel;

@@ -3,18 +3,31 @@
 
 #include "DataModel.h"
 #include "ButtonStyling.h"
+#include "PhysActReport.h"
+#include "ReportQuery.h"
+#include "ReportRefillJob.h"
+#include "ResultSet.h"
+#include "Roster.h"
+#include "SummaryReport.h"
+#include "WorkoutReport.h"
 #include "DisplayValueTransformers.h"
+#include "ReportCells.h"
 #include "StudentTotals.h"
 #include "Strings.h"
 #include "UserDefaults.h"
 
 #include <QCheckBox>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
+#include <QSet>
+
+#include <optional>
 
 namespace DVT = DisplayValueTransformers;
 
 namespace {
+
+// Rows the window sorts itself when a header is clicked; more go to a worker.
+constexpr qsizetype kSortHereLimit = 20000;
 
 template <typename Row, typename Get>
 ReportTableColumn<Row> textColumn(ReportPage page, const char* word, Get get)
@@ -167,7 +180,10 @@ QList<ReportTableColumn<ReportRowClassRoster>> classRosterColumns()
     c << gender;
     ReportTableColumn<R> pedometer;
     pedometer.identifier = ReportPageColumns::identifier(P, QStringLiteral("PedometerNumber"));
-    pedometer.text = [](const R& r) { return QVariant(DVT::pedometerNumber(r.pedometerNumber())); };
+    // An entry without a pedometer (0) shows an empty cell, as the printed roster does.
+    pedometer.text = [](const R& r) {
+        return QVariant(ReportCells::format(QVariant(r.pedometerNumber()), CellFormat::Digits));
+    };
     pedometer.sortKey = [](const R& r) { return QVariant(r.pedometerNumber()); };
     pedometer.numeric = true;
     c << pedometer << textColumn<R>(P, "StudentNumber", [](const R& r) { return r.studentNumber(); });
@@ -195,14 +211,46 @@ QList<ReportTableColumn<ReportRowPhysicalActivity>> physicalActivityColumns()
     return titled(P, c);
 }
 
+// A summary page's rows from its records, each student's Total row after the student's rows
+// when asked; a failed query stays a failure. The records go as the rows come, and the rows share
+// their names: a district's year is hundreds of thousands of rows over a few thousand names.
 template <typename Row>
-QList<Row> rowsOf(const QList<SummaryReport>& records)
+ReportQueryResult<Row> rowsOf(ReportQueryResult<SummaryReport> result, std::optional<bool> totals = std::nullopt)
 {
+    if (result.failed())
+        return ReportQueryResult<Row>::failure(result.errorMessage());
+    QList<SummaryReport> records = totals ? StudentTotals::groupedByStudent(result.records(), *totals) : result.records();
+    result = ReportQueryResult<SummaryReport>();
+    QSet<QString> names;
+    const auto shared = [&names](const QString& text) {
+        const auto found = names.constFind(text);
+        if (found != names.cend())
+            return *found;
+        names.insert(text);
+        return text;
+    };
     QList<Row> rows;
     rows.reserve(records.size());
-    for (const SummaryReport& record : records)
+    for (SummaryReport& record : records) {
+        record.setInstructorName(shared(record.instructorName()));
+        record.setGradeName(shared(record.gradeName()));
+        record.setClassName(shared(record.className()));
+        record.setFirstName(shared(record.firstName()));
+        record.setLastName(shared(record.lastName()));
+        record.setWeekOf(shared(record.weekOf()));
         rows.append(Row(record));
-    return rows;
+        record = SummaryReport();
+    }
+    return ReportQueryResult<Row>(std::move(rows));
+}
+
+QList<QUuid> rosterIds(const RosterSelection& selection)
+{
+    QList<QUuid> ids;
+    ids.reserve(selection.size());
+    for (const RosterPtr& roster : selection.rosters())
+        ids.append(roster->rosterId());
+    return ids;
 }
 
 } // namespace
@@ -226,45 +274,209 @@ bool ReportsController::datesInOrder(ReportPage p)
 {
     if (getStartDate().date() > getEndDate().date()) {
         page(p).showMessage(Strings::localized(QStringLiteral("REPORT_DATES_REVERSED")));
+        state(p).shows = PageShows::DatesReversed;
         return false;
     }
-    page(p).showMessage(QString());
     return true;
 }
 
-template <typename Result>
-bool ReportsController::reportQueryFailure(ReportPage p, const Result& result)
+void ReportsController::showFailure(ReportPage p, const QString& error)
 {
-    if (!result.failed())
-        return false;
+    state(p).shows = PageShows::Failure;
+    state(p).failure = error;
     page(p).showMessage(QStringLiteral("%1\n%2").arg(
         Strings::localized(QStringLiteral("REPORT_QUERY_FAILED_TITLE")),
-        Strings::localized(QStringLiteral("REPORT_QUERY_FAILED_MESSAGE")).arg(result.errorMessage())));
+        Strings::localized(QStringLiteral("REPORT_QUERY_FAILED_MESSAGE")).arg(error)));
+}
+
+// What a worker hands over: the rows, their order under the page's sort, and whether it read
+// them at all.
+template <typename Row>
+struct ReportsController::Refill {
+    quint64 generation = 0;
+    ReportQueryResult<Row> result;
+    QList<int> order;
+    int sortColumn = -1;
+    Qt::SortOrder sortOrder = Qt::AscendingOrder;
+    bool cancelled = false;
+};
+
+template <typename Row>
+void ReportsController::showRows(ReportPage p, ReportTableModel<Row>& model, QList<Row> rows,
+                                 void (ReportsController::*updateUI)())
+{
+    cancelRefills();
+    ++state(p).generation;
+    const qsizetype released = model.rowCount();
+    model.setRows(std::move(rows));
+    page(p).sizeColumnsToRows();
+    (this->*updateUI)();
+    releaseFreedMemory(released);
+}
+
+template <typename Row>
+void ReportsController::refillInBackground(
+    ReportPage p, ReportTableModel<Row>& model,
+    std::function<ReportQueryResult<Row>(const DatabaseQueuePtr&, const std::function<void(qint64)>&)> read,
+    void (ReportsController::*updateUI)())
+{
+    cancelRefills();
+    if (!datesInOrder(p)) {
+        showRows(p, model, QList<Row>(), updateUI);
+        return;
+    }
+    // No file open: no rows, and nothing to say about it.
+    const DatabaseQueuePtr queue = DataModel::currentDBQueue();
+    if (!queue || !queue->isOpen()) {
+        page(p).showMessage(QString());
+        state(p).shows = PageShows::Rows;
+        showRows(p, model, QList<Row>(), updateUI);
+        return;
+    }
+    auto refill = std::make_shared<Refill<Row>>();
+    const ReportSortProxy* proxy = page(p).proxy();
+    refill->sortColumn = proxy->sortColumn();
+    refill->sortOrder = proxy->sortOrder();
+    std::optional<ReportTableColumn<Row>> sortBy;
+    if (refill->sortColumn >= 0 && refill->sortColumn < model.columns().size())
+        sortBy = model.columns().at(refill->sortColumn);
+
+    // Rows so far go over now and then; the window shows the count.
+    const auto work = [this, p, refill, read, sortBy](ReportRefillJob& job) {
+        const quint64 generation = refill->generation;
+        const auto progressed = [this, p, generation](qint64 rows) {
+            if (rows % 20000 != 0)
+                return;
+            QMetaObject::invokeMethod(
+                this,
+                [this, p, generation, rows] {
+                    if (state(p).generation == generation && state(p).refilling)
+                        page(p).setBusy(true, rows);
+                },
+                Qt::QueuedConnection);
+        };
+        const bool read_ = job.read([&](const DatabaseQueuePtr& worker) { refill->result = read(worker, progressed); });
+        if (!read_) {
+            refill->cancelled = job.isCancelled();
+            if (!refill->cancelled)
+                refill->result = ReportQueryResult<Row>::failure(job.openError());
+            return;
+        }
+        if (sortBy && !refill->result.failed()) {
+            refill->order = ReportTableModel<Row>::sortedOrder(refill->result.records(), *sortBy, refill->sortOrder,
+                                                               [&job] { return job.isCancelled(); });
+            refill->cancelled = job.isCancelled();
+        }
+    };
+    refill->generation = ++state(p).generation;
+    setRefilling(p, true);
+    startJob(queue->path(), work, [this, p, &model, refill, updateUI] { showRefill(p, model, *refill, updateUI); });
+}
+
+template <typename Row>
+void ReportsController::showRefill(ReportPage p, ReportTableModel<Row>& model, Refill<Row>& refill,
+                                   void (ReportsController::*updateUI)())
+{
+    // A newer request took the page over; a cancelled reading leaves the rows as they were.
+    if (refill.generation != state(p).generation)
+        return;
+    setRefilling(p, false);
+    if (refill.cancelled)
+        return;
+    const qsizetype released = model.rowCount();
+    ReportSortProxy* proxy = page(p).proxy();
+    if (refill.result.failed()) {
+        showFailure(p, refill.result.errorMessage());
+        model.setRows(QList<Row>());
+    } else {
+        page(p).showMessage(QString());
+        state(p).shows = PageShows::Rows;
+        const bool sortedAsShown = refill.sortColumn == proxy->sortColumn() && refill.sortOrder == proxy->sortOrder();
+        // Rows sorted otherwise than the header now shows come unsorted, and are sorted below.
+        proxy->setNextOrder(sortedAsShown ? std::move(refill.order) : QList<int>());
+        QList<Row> rows = refill.result.records();
+        refill.result = ReportQueryResult<Row>();
+        model.setRows(std::move(rows));
+        // The header was clicked while the rows were read.
+        if (!sortedAsShown && proxy->sortColumn() >= 0)
+            proxy->sort(proxy->sortColumn(), proxy->sortOrder());
+    }
+    page(p).sizeColumnsToRows();
+    (this->*updateUI)();
+    releaseFreedMemory(released);
+}
+
+template <typename Row>
+bool ReportsController::sortInBackground(ReportPage p, ReportTableModel<Row>& model, int column, Qt::SortOrder order)
+{
+    // A reading under way sorts its rows as the header shows when it hands them over.
+    if (isRefilling(p))
+        return true;
+    if (model.rowCount() <= kSortHereLimit || column < 0 || column >= model.columns().size())
+        return false;
+    cancelRefills();
+    auto sorted = std::make_shared<QList<int>>();
+    const QList<Row> rows = model.rows();
+    const ReportTableColumn<Row> by = model.columns().at(column);
+    const quint64 generation = ++state(p).generation;
+    setRefilling(p, true);
+    startJob(
+        QString(),
+        [sorted, rows, by, order](ReportRefillJob& job) {
+            *sorted = ReportTableModel<Row>::sortedOrder(rows, by, order, [&job] { return job.isCancelled(); });
+        },
+        [this, p, generation, sorted, &model, rows] {
+            if (state(p).generation != generation)
+                return;
+            setRefilling(p, false);
+            // The rows sorted must still be the rows shown.
+            if (model.rows().constData() == rows.constData() && model.rowCount() == rows.size())
+                page(p).proxy()->setOrder(std::move(*sorted));
+        });
     return true;
+}
+
+void ReportsController::connectSorters()
+{
+    const auto sorter = [this](ReportPage p, auto& model) {
+        page(p).proxy()->setSorter(
+            [this, p, &model](int column, Qt::SortOrder order) { return sortInBackground(p, model, column, order); });
+    };
+    sorter(ReportPage::Workouts, *m_workoutsModel);
+    sorter(ReportPage::QuickSummary, *m_classSummaryModel);
+    sorter(ReportPage::WeeklySummary, *m_weeklyModel);
+    sorter(ReportPage::MonthlySummary, *m_monthlyModel);
+    sorter(ReportPage::ClassRoster, *m_classRosterModel);
+    sorter(ReportPage::PhysicalActivity, *m_physicalModel);
 }
 
 // ---- Workouts -------------------------------------------------------------------------------
 
 void ReportsController::populateWorkoutsReport()
 {
-    m_workouts.clear();
-    m_workoutIndex.clear();
-    QList<ReportRowWorkout> rows;
-    if (datesInOrder(ReportPage::Workouts)) {
-        auto result = DataModel::getWorkoutReportsForRosters(m_selectedRosters.rosters(), getStartDate().date(),
-                                                             getEndDate().date());
-        if (!reportQueryFailure(ReportPage::Workouts, result)) {
-            m_workouts = result.records();
-            rows.reserve(m_workouts.size());
-            m_workoutIndex.reserve(m_workouts.size());
-            for (qsizetype i = 0; i < m_workouts.size(); ++i) {
-                rows.append(ReportRowWorkout(m_workouts.at(i)));
-                m_workoutIndex.insert(m_workouts.at(i).workoutId(), i);
-            }
-        }
-    }
-    m_workoutsModel->setRows(std::move(rows));
-    updateWorkoutsReportUI();
+    QList<QUuid> ids = rosterIds(m_selectedRosters);
+    const QDate first = getStartDate().date(), last = getEndDate().date();
+    refillInBackground<ReportRowWorkout>(
+        ReportPage::Workouts, *m_workoutsModel,
+        [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>& progressed) {
+            // The rows are made straight from the statement: a district's year is too many
+            // workouts to hold each as a record and a row.
+            const ReportStatement statement =
+                WorkoutReport::statement(ids, first, last, ReportQuery::workoutAccess(queue, ids.size()));
+            std::optional<ReportRowWorkout::Reader> reader;
+            QList<ReportRowWorkout> rows;
+            const std::optional<QString> error =
+                ReportQuery::execute(queue, statement.sql, statement.arguments, [&](const ResultSet& row) {
+                    if (!reader)
+                        reader.emplace(row);
+                    rows.append(reader->row(row));
+                    progressed(rows.size());
+                });
+            if (error)
+                return ReportQueryResult<ReportRowWorkout>::failure(*error);
+            return ReportQueryResult<ReportRowWorkout>(std::move(rows));
+        },
+        &ReportsController::updateWorkoutsReportUI);
 }
 
 void ReportsController::updateWorkoutsReportUI()
@@ -287,15 +499,14 @@ void ReportsController::updateWorkoutsReportUI()
 
 void ReportsController::populateClassSummaryReport()
 {
-    QList<ReportRowSummary> rows;
-    if (datesInOrder(ReportPage::QuickSummary)) {
-        const auto result = DataModel::getClassSummariesForRosters(m_selectedRosters.rosters(),
-                                                                   getStartDate().date(), getEndDate().date());
-        if (!reportQueryFailure(ReportPage::QuickSummary, result))
-            rows = rowsOf<ReportRowSummary>(result.records());
-    }
-    m_classSummaryModel->setRows(std::move(rows));
-    updateClassSummaryReportUI();
+    const QList<QUuid> ids = rosterIds(m_selectedRosters);
+    const QDate first = getStartDate().date(), last = getEndDate().date();
+    refillInBackground<ReportRowSummary>(
+        ReportPage::QuickSummary, *m_classSummaryModel,
+        [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            return rowsOf<ReportRowSummary>(SummaryReport::getClassSummaryReportForRosters(ids, first, last, queue));
+        },
+        &ReportsController::updateClassSummaryReportUI);
 }
 
 void ReportsController::updateClassSummaryReportUI()
@@ -307,16 +518,18 @@ void ReportsController::updateClassSummaryReportUI()
 
 void ReportsController::populateWeeklySummary()
 {
-    QList<ReportRowWeeklySummary> rows;
-    if (datesInOrder(ReportPage::WeeklySummary)) {
-        const auto result = DataModel::getWeeklySummariesForRosters(m_selectedRosters.rosters(),
-                                                                    getStartDate().date(), getEndDate().date());
-        if (!reportQueryFailure(ReportPage::WeeklySummary, result))
-            rows = rowsOf<ReportRowWeeklySummary>(
-                StudentTotals::groupedByStudent(result.records(), m_weeklyTotalButton->isChecked()));
-    }
-    m_weeklyModel->setRows(std::move(rows));
-    updateWeeklySummaryReportUI();
+    const QList<QUuid> ids = rosterIds(m_selectedRosters);
+    const QDate first = getStartDate().date(), last = getEndDate().date();
+    const bool totals = m_weeklyTotalButton->isChecked();
+    // Weeks start on the day the date ranges' weeks do: the user's locale, taken here.
+    const QLocale locale;
+    refillInBackground<ReportRowWeeklySummary>(
+        ReportPage::WeeklySummary, *m_weeklyModel,
+        [ids, first, last, totals, locale](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            return rowsOf<ReportRowWeeklySummary>(
+                SummaryReport::getWeeklySummaryReportForRosters(ids, first, last, queue, locale), totals);
+        },
+        &ReportsController::updateWeeklySummaryReportUI);
 }
 
 void ReportsController::updateWeeklySummaryReportUI()
@@ -326,16 +539,16 @@ void ReportsController::updateWeeklySummaryReportUI()
 
 void ReportsController::populateMonthlySummary()
 {
-    QList<ReportRowSummary> rows;
-    if (datesInOrder(ReportPage::MonthlySummary)) {
-        const auto result = DataModel::getMonthlySummariesForRosters(m_selectedRosters.rosters(),
-                                                                     getStartDate().date(), getEndDate().date());
-        if (!reportQueryFailure(ReportPage::MonthlySummary, result))
-            rows = rowsOf<ReportRowSummary>(
-                StudentTotals::groupedByStudent(result.records(), m_monthlyTotalButton->isChecked()));
-    }
-    m_monthlyModel->setRows(std::move(rows));
-    updateMonthlySummaryReportUI();
+    const QList<QUuid> ids = rosterIds(m_selectedRosters);
+    const QDate first = getStartDate().date(), last = getEndDate().date();
+    const bool totals = m_monthlyTotalButton->isChecked();
+    refillInBackground<ReportRowSummary>(
+        ReportPage::MonthlySummary, *m_monthlyModel,
+        [ids, first, last, totals](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            return rowsOf<ReportRowSummary>(
+                SummaryReport::getMonthlySummaryReportForRosters(ids, first, last, queue), totals);
+        },
+        &ReportsController::updateMonthlySummaryReportUI);
 }
 
 void ReportsController::updateMonthlySummaryReportUI()
@@ -388,13 +601,14 @@ void ReportsController::changeMonthlyStudentTotalButton(qint32 state)
 
 void ReportsController::populateClassRoster()
 {
+    // No query: the rows come from the selected entries themselves, at once.
     QList<ReportRowClassRoster> rows;
     rows.reserve(m_selectedRosters.size());
     for (const RosterPtr& roster : m_selectedRosters.rosters())
         rows.append(ReportRowClassRoster(roster));
     page(ReportPage::ClassRoster).showMessage(QString());
-    m_classRosterModel->setRows(std::move(rows));
-    updateClassRosterReportUI();
+    state(ReportPage::ClassRoster).shows = PageShows::Rows;
+    showRows(ReportPage::ClassRoster, *m_classRosterModel, std::move(rows), &ReportsController::updateClassRosterReportUI);
 }
 
 void ReportsController::updateClassRosterReportUI()
@@ -406,18 +620,21 @@ void ReportsController::updateClassRosterReportUI()
 
 void ReportsController::populatePhysicalActivityReport()
 {
-    QList<ReportRowPhysicalActivity> rows;
-    if (datesInOrder(ReportPage::PhysicalActivity)) {
-        const auto result = DataModel::getPhysActReportForRosters(m_selectedRosters.rosters(),
-                                                                  getStartDate().date(), getEndDate().date());
-        if (!reportQueryFailure(ReportPage::PhysicalActivity, result)) {
-            rows.reserve(result.size());
-            for (const PhysActReport& record : result)
+    const QList<QUuid> ids = rosterIds(m_selectedRosters);
+    const QDate first = getStartDate().date(), last = getEndDate().date();
+    refillInBackground<ReportRowPhysicalActivity>(
+        ReportPage::PhysicalActivity, *m_physicalModel,
+        [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            const auto records = PhysActReport::getPhysActReportForRosters(ids, first, last, queue);
+            if (records.failed())
+                return ReportQueryResult<ReportRowPhysicalActivity>::failure(records.errorMessage());
+            QList<ReportRowPhysicalActivity> rows;
+            rows.reserve(records.size());
+            for (const PhysActReport& record : records)
                 rows.append(ReportRowPhysicalActivity(record));
-        }
-    }
-    m_physicalModel->setRows(std::move(rows));
-    updatePhysicalActivityReportUI();
+            return ReportQueryResult<ReportRowPhysicalActivity>(std::move(rows));
+        },
+        &ReportsController::updatePhysicalActivityReportUI);
 }
 
 void ReportsController::updatePhysicalActivityReportUI()

@@ -92,6 +92,11 @@ void ReportsProgramTest::startUpRestoresTheRangeAndTheTabShowsTheSelection()
         PeClassPtr gym = shell.appDelegate().dataModel()->enumeratorOfInstructors().first()->enumeratorOfGrades()
                              .first()->peClasses().first();
         QVERIFY(shell.window().selectTab(AppDelegate::ReportsTab));
+        // The page reads its rows on a worker; Print waits for them.
+        QVERIFY(reports.isRefilling());
+        QVERIFY(!shell.appDelegate().printMenuEnabled());
+        QVERIFY(QTest::qWaitFor([&reports] { return !reports.isRefilling(); }, 20000));
+        QVERIFY(shell.appDelegate().printMenuEnabled());
         env.scheduler.runDue();
         QVERIFY(reports.view()->isVisibleTo(shell.window().window()));
         parts.tree.controller().selectClass(gym);

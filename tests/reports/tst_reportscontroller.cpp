@@ -24,7 +24,6 @@
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QPushButton>
-#include <QSortFilterProxyModel>
 #include <QTabWidget>
 #include <QTableView>
 #include <QToolButton>
@@ -70,6 +69,10 @@ private slots:
     void physicalActivityOneRowPerStudent();
     void reversedDatesSaySo();
     void failedQuerySaysSo();
+    void printRefusesWhatThePageCouldNotShow_data();
+    void printRefusesWhatThePageCouldNotShow();
+    void classRosterEntryWithoutPedometerShowsAnEmptyCell();
+    void columnsFollowTheRowsOfEveryRefill();
     void modelsPassTheModelTester();
 
     void checkBoxHidesColumnWithoutRefill();
@@ -102,6 +105,8 @@ private:
     // main window's switch to the Reports tab does.
     void showWorkouts();
     void setRange(const QDate& first, const QDate& last);
+    // Lets the page that shows finish reading its rows.
+    void settle();
     qint64 storedWorkouts();
     int column(ReportPage page, const QString& word) const;
     QString cell(ReportPage page, int proxyRow, const QString& word) const;
@@ -167,13 +172,23 @@ void TestReportsController::selectAll()
 void TestReportsController::showWorkouts()
 {
     m_controller->selectPage(ReportPage::Workouts);
+    settle();
     m_controller->updateReportsWithViewReported(true);
+    settle();
 }
 
 void TestReportsController::setRange(const QDate& first, const QDate& last)
 {
     m_controller->startDateChanged(first.startOfDay());
     m_controller->endDateChanged(QDateTime(last, QTime(23, 59, 59)));
+    settle();
+}
+
+void TestReportsController::settle()
+{
+    // A date change refills once the clock turns; the rows then come from a worker.
+    m_env->scheduler.runDue();
+    QVERIFY(QTest::qWaitFor([this] { return !m_controller->isRefilling(); }, 20000));
 }
 
 qint64 TestReportsController::storedWorkouts()
@@ -194,7 +209,7 @@ int TestReportsController::column(ReportPage page, const QString& word) const
 
 QString TestReportsController::cell(ReportPage page, int proxyRow, const QString& word) const
 {
-    const QSortFilterProxyModel* proxy = m_controller->page(page).proxy();
+    const ReportSortProxy* proxy = m_controller->page(page).proxy();
     return proxy->index(proxyRow, column(page, word)).data().toString();
 }
 
@@ -246,6 +261,7 @@ void TestReportsController::pageChangeLogsAViewAndDateChangeDoesNot()
     selectAll();
     m_env->consoleLines.clear();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->getSelectedReportsPage(), 3);
     QCOMPARE(m_env->consoleLines.filter("Weekly Summary - weeklySummaryTab").size(), 1);
     QCOMPARE(m_env->consoleLines.filter("[-[ReportsController updateReportsWithViewReported:]]").size(), 1);
@@ -253,6 +269,7 @@ void TestReportsController::pageChangeLogsAViewAndDateChangeDoesNot()
     setRange(QDate(2015, 3, 8), QDate(2015, 3, 14));
     CurrentlySelected::shared().setObjects({m_bob});
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(m_env->consoleLines.filter("Log ").filter("Weekly Summary").isEmpty());
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 0);
 }
@@ -264,7 +281,6 @@ void TestReportsController::workoutsRowsInQueryOrder()
     selectAll();
     showWorkouts();
     QCOMPARE(m_controller->workoutsModel().rowCount(), 4);
-    QCOMPARE(m_controller->workoutsForCurrentSelectionSet().size(), 4);
     QCOMPARE(cell(ReportPage::Workouts, 0, "Steps"), QStringLiteral("600"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "PedoNumber"), QStringLiteral("7"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "Title"), QStringLiteral("Smith"));
@@ -282,8 +298,10 @@ void TestReportsController::weeklyTotalRows()
     DefaultLocale sundayFirst("en_US");
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3); // Totals start off
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     const auto& model = m_controller->weeklySummaryModel();
     QStringList shape;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -348,7 +366,9 @@ void TestReportsController::weeksStartOnTheLocalesFirstDay()
     CurrentlySelected::shared().setObjects({wes});
     setRange(QDate::fromString(readDays.first(), Qt::ISODate), QDate::fromString(readDays.last(), Qt::ISODate));
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     m_controller->ChangeWeeklySummaryStudentTotalButton(1);
+    settle();
     QVERIFY(m_controller->weeklySummaryStudentTotalButton()->isChecked());
     const auto& model = m_controller->weeklySummaryModel();
     QStringList weeks;
@@ -369,24 +389,30 @@ void TestReportsController::weeklyTotalsOffAndHeaderPress()
 {
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QTableView* table = m_controller->page(ReportPage::WeeklySummary).table();
-    QSortFilterProxyModel* proxy = m_controller->page(ReportPage::WeeklySummary).proxy();
+    ReportSortProxy* proxy = m_controller->page(ReportPage::WeeklySummary).proxy();
     // Sorted by steps first: switching Totals on puts the rows back under their students.
     table->sortByColumn(column(ReportPage::WeeklySummary, "Steps"), Qt::DescendingOrder);
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     QCOMPARE(proxy->sortColumn(), -1);
     QCOMPARE(cell(ReportPage::WeeklySummary, 2, "TimeRange"), QStringLiteral("Total"));
 
     emit table->horizontalHeader()->sectionPressed(0);
+    settle();
     QVERIFY(!m_controller->weeklySummaryStudentTotalButton()->isChecked());
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
 
     // On an empty table the header press leaves the button as it is.
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     CurrentlySelected::shared().setObjects({m_cy});
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QCOMPARE(proxy->rowCount(), 0);
     emit table->horizontalHeader()->sectionPressed(0);
+    settle();
     QVERIFY(m_controller->weeklySummaryStudentTotalButton()->isChecked());
 }
 
@@ -394,7 +420,9 @@ void TestReportsController::monthlyTotalRow()
 {
     selectAll();
     m_controller->selectPage(ReportPage::MonthlySummary);
+    settle();
     m_controller->changeMonthlyStudentTotalButton(1);
+    settle();
     QVERIFY(m_controller->monthlySummaryStudentTotalButton()->isChecked());
     const auto& model = m_controller->monthlySummaryModel();
     QCOMPARE(model.rowCount(), 4);
@@ -405,6 +433,7 @@ void TestReportsController::monthlyTotalRow()
     QCOMPARE(cell(ReportPage::MonthlySummary, 1, "PedNum"), QString());
     // Any state but 0 and 1 changes nothing.
     m_controller->changeMonthlyStudentTotalButton(2);
+    settle();
     QVERIFY(m_controller->monthlySummaryStudentTotalButton()->isChecked());
 }
 
@@ -476,6 +505,7 @@ void TestReportsController::classRosterListsEveryEntryWhateverTheDates()
     CurrentlySelected::shared().setObjects({m_class, m_ann});
     setRange(QDate(2001, 1, 1), QDate(2001, 1, 2));
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     const auto& model = m_controller->classRosterModel();
     QCOMPARE(model.rowCount(), 3);
     QStringList names;
@@ -489,6 +519,7 @@ void TestReportsController::physicalActivityOneRowPerStudent()
 {
     selectAll();
     m_controller->selectPage(ReportPage::PhysicalActivity);
+    settle();
     const auto& model = m_controller->physicalActivityModel();
     int ann = -1;
     for (int row = 0; row < model.rowCount(); ++row)
@@ -519,14 +550,98 @@ void TestReportsController::failedQuerySaysSo()
 {
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
     DataModel::currentDBQueue()->inDatabase(
         [](DatabaseConnection& db) { QVERIFY(db.executeUpdate("ALTER TABLE Workout RENAME TO Gone", {})); });
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 0);
     const QString message = m_controller->page(ReportPage::WeeklySummary).message();
     QVERIFY2(message.startsWith(Strings::localized("REPORT_QUERY_FAILED_TITLE")), qPrintable(message));
     QVERIFY2(message.contains("Workout"), qPrintable(message));
+}
+
+void TestReportsController::printRefusesWhatThePageCouldNotShow_data()
+{
+    QTest::addColumn<int>("page");
+    QTest::addColumn<bool>("reversed");
+    for (const ReportPage page : {ReportPage::Workouts, ReportPage::QuickSummary, ReportPage::WeeklySummary,
+                                  ReportPage::MonthlySummary}) {
+        const QByteArray name = ReportPageColumns::reportFileName(page).toLatin1();
+        QTest::newRow(name + " that could not be read") << int(page) << false;
+        QTest::newRow(name + " with reversed dates") << int(page) << true;
+    }
+}
+
+void TestReportsController::printRefusesWhatThePageCouldNotShow()
+{
+    QFETCH(int, page);
+    QFETCH(bool, reversed);
+    RecordingPrintService printer;
+    selectAll();
+    if (reversed) {
+        setRange(QDate(2015, 3, 14), QDate(2015, 3, 1));
+    } else {
+        DataModel::currentDBQueue()->inDatabase(
+            [](DatabaseConnection& db) { QVERIFY(db.executeUpdate("ALTER TABLE Workout RENAME TO Gone", {})); });
+    }
+    m_controller->selectPage(ReportPage(page));
+    settle();
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    const QString shown = m_controller->page(ReportPage(page)).message();
+    QVERIFY(!shown.isEmpty());
+    m_controller->printAction();
+    QCOMPARE(printer.requests.size(), 0);
+    QCOMPARE(m_env->alerts.shown.size(), 1);
+    const Alert& alert = m_env->alerts.shown.last().alert;
+    // The alert says what the page says.
+    QVERIFY2(shown.startsWith(alert.messageText), qPrintable(alert.messageText));
+    QVERIFY(shown.endsWith(reversed ? alert.messageText : alert.informativeText));
+}
+
+void TestReportsController::classRosterEntryWithoutPedometerShowsAnEmptyCell()
+{
+    selectAll();
+    m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
+    QTableView* table = m_controller->page(ReportPage::ClassRoster).table();
+    table->sortByColumn(column(ReportPage::ClassRoster, "PedometerNumber"), Qt::AscendingOrder);
+    // Bob and Cy have no pedometer: empty cells, first in ascending order; Ann's is 7.
+    QStringList shown;
+    for (int row = 0; row < 3; ++row)
+        shown << cell(ReportPage::ClassRoster, row, "FirstName") + ":" + cell(ReportPage::ClassRoster, row, "PedometerNumber");
+    QCOMPARE(shown, (QStringList{"Bob:", "Cy:", "Ann:7"}));
+}
+
+void TestReportsController::columnsFollowTheRowsOfEveryRefill()
+{
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
+    QHeaderView* header = m_controller->page(ReportPage::ClassRoster).table()->horizontalHeader();
+    const int lastName = column(ReportPage::ClassRoster, "LastName");
+    const int firstName = column(ReportPage::ClassRoster, "FirstName");
+    const int narrow = header->sectionSize(lastName);
+    // The user widens the first-name column by hand.
+    header->resizeSection(firstName, 230);
+
+    // A refill with a long last name: the column grows to show it.
+    m_cy->student()->setLastName("Featherstonehaugh-Montgomery");
+    CurrentlySelected::shared().setObjects({m_bob, m_cy});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    const int wide = header->sectionSize(lastName);
+    QVERIFY2(wide > narrow + 40, qPrintable(QStringLiteral("%1 -> %2").arg(narrow).arg(wide)));
+    QCOMPARE(header->sectionSize(firstName), 230);
+
+    // Back to short names: sized to them again, but never below what the user chose.
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    QCOMPARE(header->sectionSize(lastName), narrow);
+    QCOMPARE(header->sectionSize(firstName), 230);
 }
 
 void TestReportsController::modelsPassTheModelTester()
@@ -537,10 +652,13 @@ void TestReportsController::modelsPassTheModelTester()
                                     QAbstractItemModelTester::FailureReportingMode::QtTest);
     showWorkouts();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     m_controller->page(ReportPage::WeeklySummary).table()->sortByColumn(column(ReportPage::WeeklySummary, "Days"),
                                                                        Qt::AscendingOrder);
     m_controller->ChangeWeeklySummaryStudentTotalButton(0);
+    settle();
     QCOMPARE(m_controller->weeklySummaryModel().rowCount(), 3);
 }
 
@@ -550,6 +668,7 @@ void TestReportsController::checkBoxHidesColumnWithoutRefill()
 {
     selectAll();
     m_controller->selectPage(ReportPage::QuickSummary);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::QuickSummary);
     const QString days = ReportPageColumns::identifier(ReportPage::QuickSummary, "Days");
     QVERIFY(page.isColumnVisible(days));
@@ -568,11 +687,13 @@ void TestReportsController::checkBoxHidesColumnWithoutRefill()
 void TestReportsController::refillBringsCheckBoxesInLine()
 {
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::ClassRoster);
     const QString gender = ReportPageColumns::identifier(ReportPage::ClassRoster, "Gender");
     m_controller->classRosterColumnForIdentifier(gender, true);
     QVERIFY(page.checkBox(gender)->isChecked());
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(!page.checkBox(gender)->isChecked());
     // An identifier the table lacks changes nothing.
     m_controller->classRosterColumnForIdentifier("reportsRosterColumnNothing", true);
@@ -598,12 +719,14 @@ void TestReportsController::advancedColumnsFollowThePreference()
     }
     // With the preference off the next refill hides them again.
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(!page.isColumnVisible(bands.first()));
 
     m_env->defaults.setValue("enableAdvancedReportingOptions", true);
     m_controller->hideAdvancedWorkoutReportCheckboxes(false);
     m_controller->workoutTableColumnForIdentifier(bands.at(1), true);
     m_controller->updateReportsWithViewReported(false);
+    settle();
     QVERIFY(page.isColumnVisible(bands.first()));
     QVERIFY(!page.isColumnVisible(bands.at(1)));
     QVERIFY(!page.checkBox(bands.first())->isHidden());
@@ -616,6 +739,7 @@ void TestReportsController::printConfigFromVisibleColumnsInOrder()
 {
     selectAll();
     m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
     ReportPageView& page = m_controller->page(ReportPage::ClassRoster);
     QHeaderView* header = page.table()->horizontalHeader();
     header->resizeSection(column(ReportPage::ClassRoster, "LastName"), 133);
@@ -688,7 +812,9 @@ void TestReportsController::printWritesTheReportAndOpensThePrintDialog()
     RecordingPrintService printer;
     selectAll();
     m_controller->selectPage(ReportPage::WeeklySummary);
+    settle();
     m_controller->weeklySummaryStudentTotalButton()->click();
+    settle();
     m_controller->printAction();
     QCOMPARE(printer.requests.size(), 1);
     const QFileInfo file(QDir(FileManagement::cachesDirectoryPath()).filePath("weeklySummaryReport.pdf"));
@@ -702,6 +828,7 @@ void TestReportsController::printDispatchByPage()
     int physical = 0;
     m_controller->setPhysicalActivityPrinter([&physical] { ++physical; });
     m_controller->selectPage(ReportPage::PhysicalActivity);
+    settle();
     m_controller->printAction();
     QCOMPARE(physical, 1);
     QCOMPARE(printer.requests.size(), 0);
@@ -788,6 +915,7 @@ void TestReportsController::deleteOnAnotherPageDoesNothing()
     showWorkouts();
     m_controller->page(ReportPage::Workouts).table()->selectRow(0);
     m_controller->selectPage(ReportPage::QuickSummary);
+    settle();
     m_controller->deletePressed();
     QVERIFY(m_env->alerts.shown.isEmpty());
     QCOMPARE(storedWorkouts(), qint64(4));

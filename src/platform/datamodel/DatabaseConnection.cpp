@@ -7,6 +7,22 @@
 
 #include <sqlite3.h>
 
+#include <atomic>
+
+static std::atomic<DatabaseConnection::WriteGate> s_writeGate{nullptr};
+
+void DatabaseConnection::setWriteGate(WriteGate gate)
+{
+    s_writeGate.store(gate);
+}
+
+void DatabaseConnection::passWriteGate() const
+{
+    const WriteGate gate = s_writeGate.load();
+    if (gate && m_db && sqlite3_db_readonly(m_db, "main") == 0)
+        gate(*this);
+}
+
 DatabaseConnection::DatabaseConnection(QString path)
     : m_path(std::move(path))
 {
@@ -68,6 +84,9 @@ void DatabaseConnection::fail(const QString& what, const QString& sql)
     }
     if (m_lastErrorCode == 0)
         m_lastErrorCode = SQLITE_ERROR;
+    // A statement interrupted on purpose stops quietly; its caller knows why.
+    if (m_lastErrorCode == SQLITE_INTERRUPT && !m_crashOnErrors)
+        return;
     const QString line = QStringLiteral("DB Error: %1 \"%2\" (%3) in: %4")
                              .arg(m_lastErrorCode)
                              .arg(m_lastErrorMessage, what, sql);
@@ -207,6 +226,7 @@ ResultSetPtr DatabaseConnection::executeQuery(const QString& sql, const QVariant
 
 bool DatabaseConnection::executeUpdate(const QString& sql, const QVariantList& arguments)
 {
+    passWriteGate();
     // Taken out of the cache while it runs, so a statement is never in use twice.
     sqlite3_stmt* statement = m_updateCache.take(sql);
     if (statement) {
@@ -241,6 +261,7 @@ bool DatabaseConnection::executeUpdate(const QString& sql, const QVariantList& a
 
 bool DatabaseConnection::executeStatements(const QString& sql)
 {
+    passWriteGate();
     clearError();
     if (!m_db) {
         m_lastErrorCode = SQLITE_MISUSE;

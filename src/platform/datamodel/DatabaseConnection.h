@@ -62,6 +62,11 @@ public:
 
     sqlite3* handle() const { return m_db; }
 
+    // Runs before every statement that may write, on the writing thread, so that readers on
+    // other connections to the file can get out of its way first; none by default.
+    using WriteGate = void (*)(const DatabaseConnection& writer);
+    static void setWriteGate(WriteGate gate);
+
     // Binds one argument by the rules above to the 1-based placeholder `index`; SQLite's result.
     static int bindValue(sqlite3_stmt* statement, int index, const QVariant& value);
 
@@ -73,6 +78,7 @@ private:
     bool bind(sqlite3_stmt* statement, const QVariantList& arguments, const QString& sql);
     void fail(const QString& what, const QString& sql);
     void clearError();
+    void passWriteGate() const;
 
     QString m_path;
     sqlite3* m_db = nullptr;

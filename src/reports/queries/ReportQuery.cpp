@@ -5,6 +5,8 @@
 
 #include <QtNumeric>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -142,6 +144,7 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     if (!queue || !queue->isOpen())
         return std::nullopt;
     std::optional<QString> error;
+    bool interrupted = false;
     try {
         queue->inDatabase([&](DatabaseConnection& db) {
             ResultSetPtr rows = db.executeQuery(sql, arguments);
@@ -154,6 +157,7 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
             // next() also ends on an error in the middle of the rows.
             if (db.hadError())
                 error = messageOf(db, QStringLiteral("reading the rows failed"));
+            interrupted = db.lastErrorCode() == SQLITE_INTERRUPT;
             rows->close();
         });
     } catch (const std::exception& e) {
@@ -161,7 +165,8 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
-    if (error)
+    // A statement interrupted on purpose (a newer request came) is no failure to note.
+    if (error && !interrupted)
         SystemLog::write(QStringLiteral("Varnix: A report query failed: %1").arg(*error));
     return error;
 }

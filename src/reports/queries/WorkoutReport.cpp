@@ -112,7 +112,11 @@ float WorkoutReport::percentMVPA() const
 
 bool WorkoutReport::removeWorkoutReportWithID(const QUuid& workoutId) const
 {
-    const DatabaseQueuePtr queue = m_dbQueue.lock();
+    return removeWorkoutReportWithID(m_dbQueue.lock(), workoutId);
+}
+
+bool WorkoutReport::removeWorkoutReportWithID(const DatabaseQueuePtr& queue, const QUuid& workoutId)
+{
     if (!queue || !queue->isOpen())
         return false;
     bool removed = false;

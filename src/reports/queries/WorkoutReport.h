@@ -44,6 +44,8 @@ public:
 
     // Deletes the workout with the given id when its Modified flag is 1; true when a row went.
     bool removeWorkoutReportWithID(const QUuid& workoutId) const;
+    // The same on the given queue.
+    static bool removeWorkoutReportWithID(const DatabaseQueuePtr& queue, const QUuid& workoutId);
 
     // Nothing once the database it came from has been closed and let go.
     DatabaseQueuePtr dbQueue() const { return m_dbQueue.lock(); }

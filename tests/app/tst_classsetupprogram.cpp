@@ -57,6 +57,9 @@ private slots:
     void typedTextIsStoredBeforeTheTabSwitches();
 
 private:
+    // A class list with a header row and the given students; empty when it could not be written.
+    QString writeClassList(const QList<QVariantList>& students);
+
     std::unique_ptr<TestEnvironment> env;
     std::unique_ptr<ProgramParts> parts;
     std::unique_ptr<ApplicationShell> shell;
@@ -73,6 +76,17 @@ void ClassSetupProgramTest::init()
     shell = std::make_unique<ApplicationShell>(parts->parts());
     parts->attach(shell->appDelegate());
     shell->launch({});
+}
+
+QString ClassSetupProgramTest::writeClassList(const QList<QVariantList>& students)
+{
+    const QString list = QDir(env->root()).filePath(QStringLiteral("class.xlsx"));
+    XlsxFixture x(list);
+    x.sheet();
+    x.row(0, {"First Name", "Last Name", "Gender", "Pedometer"});
+    for (int row = 0; row < students.size(); ++row)
+        x.row(row + 1, students[row]);
+    return x.close() ? list : QString();
 }
 
 void ClassSetupProgramTest::cleanup()
@@ -119,15 +133,8 @@ void ClassSetupProgramTest::importFillsTheSelectedClass()
 {
     const PeClassPtr gym = gymOf(shell->appDelegate().dataModel());
     parts->tree.controller().selectClass(gym);
-    const QString list = QDir(env->root()).filePath(QStringLiteral("class.xlsx"));
-    {
-        XlsxFixture x(list);
-        x.sheet();
-        x.row(0, {"First Name", "Last Name", "Gender", "Pedometer"});
-        x.row(1, {"Ann", "Baker", "F", 4.0});
-        x.row(2, {"Bob", "Adams", "boy", 5.0});
-        QVERIFY(x.close());
-    }
+    const QString list = writeClassList({{"Ann", "Baker", "F", 4.0}, {"Bob", "Adams", "boy", 5.0}});
+    QVERIFY(!list.isEmpty());
     env->alerts.answerPanel(list);
     shell->menu().importClassList();
     QCOMPARE(env->alerts.openPanels.size(), 1);
@@ -148,14 +155,8 @@ void ClassSetupProgramTest::importTheFileDoesNotTakeNamesNoRow()
 {
     const PeClassPtr gym = gymOf(shell->appDelegate().dataModel());
     parts->tree.controller().selectClass(gym);
-    const QString list = QDir(env->root()).filePath(QStringLiteral("class.xlsx"));
-    {
-        XlsxFixture x(list);
-        x.sheet();
-        x.row(0, {"First Name", "Last Name", "Gender", "Pedometer"});
-        x.row(1, {"Ann", "Baker", "F", 4.0});
-        QVERIFY(x.close());
-    }
+    const QString list = writeClassList({{"Ann", "Baker", "F", 4.0}});
+    QVERIFY(!list.isEmpty());
     // Another program reading the file keeps the import from committing: every row was taken,
     // the list as a whole was not.
     sqlite3* reader = nullptr;

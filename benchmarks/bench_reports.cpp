@@ -1,7 +1,9 @@
 // Every report statement on a district-sized database: one class, one grade and the whole file,
 // over one week and over a school year. Each case also runs the same statement, with the same
 // values written in, through the sqlite3 command-line shell on the same file, so the program's
-// cost reads as a ratio to SQLite's own (shell_ms, ratio).
+// cost reads as a ratio to SQLite's own (shell_ms, ratio). VARNIX_BENCH_SQL_DIR names a folder
+// that receives each case's statement as the shell ran it (<case>.sql), for comparing results
+// or plans by hand.
 
 #include "DatabaseConnection.h"
 #include "DistrictDatabase.h"
@@ -172,7 +174,18 @@ qsizetype runQuery(Query query, const Scope& scope, const Range& range, const Da
     return 0;
 }
 
-void BM_Report(benchmark::State& state, Query query, int scopeIndex, int rangeIndex)
+void keepStatement(const std::string& caseName, const QString& sql)
+{
+    const QString dir = qEnvironmentVariable("VARNIX_BENCH_SQL_DIR");
+    if (dir.isEmpty())
+        return;
+    QFile file(QDir(dir).filePath(QString::fromStdString(caseName).replace(QLatin1Char('/'), QLatin1Char('_'))
+                                  + QStringLiteral(".sql")));
+    if (file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        file.write(sql.toUtf8());
+}
+
+void BM_Report(benchmark::State& state, const std::string& caseName, Query query, int scopeIndex, int rangeIndex)
 {
     District& district = District::shared();
     const Scope& scope = district.scopes.at(scopeIndex);
@@ -188,7 +201,9 @@ void BM_Report(benchmark::State& state, Query query, int scopeIndex, int rangeIn
     state.counters["rows"] = double(rows);
     state.counters["rosters"] = double(scope.rosterIds.size());
     state.counters["scan"] = ReportQuery::workoutAccess(district.queue, scope.rosterIds.size()) == WorkoutAccess::ByScan;
-    const double shellMs = district.runShell(inlined(statementFor(query, scope, range, district.queue))) - district.shellBaselineMs;
+    const QString shellSql = inlined(statementFor(query, scope, range, district.queue));
+    keepStatement(caseName, shellSql);
+    const double shellMs = district.runShell(shellSql) - district.shellBaselineMs;
     if (shellMs > 0) {
         state.counters["shell_ms"] = shellMs;
         state.counters["ratio"] = ourMs / shellMs;
@@ -206,10 +221,12 @@ void registerAll()
     const char* ranges[] = {"week", "year"};
     for (const auto& [name, query] : queries)
         for (int s = 0; s < 3; ++s)
-            for (int r = 0; r < 2; ++r)
-                benchmark::RegisterBenchmark(QStringLiteral("%1/%2/%3").arg(name, scopes[s], ranges[r]).toStdString().c_str(),
-                                             [query = query, s, r](benchmark::State& state) { BM_Report(state, query, s, r); })
-                    ->Unit(benchmark::kMillisecond);
+            for (int r = 0; r < 2; ++r) {
+                const std::string caseName = QStringLiteral("%1/%2/%3").arg(name, scopes[s], ranges[r]).toStdString();
+                benchmark::RegisterBenchmark(caseName.c_str(), [caseName, query = query, s, r](benchmark::State& state) {
+                    BM_Report(state, caseName, query, s, r);
+                })->Unit(benchmark::kMillisecond);
+            }
 }
 
 }

@@ -8,10 +8,10 @@ ReportStatement PhysActReport::statement(const QList<QUuid>& rosterIds, const QD
                                          const QDate& lastDay, WorkoutAccess access)
 {
     ReportStatement statement;
-    const QString inner = ReportQuery::dailyTotals(false, QStringLiteral("GROUP BY Student.StudentId, ReadDay "),
+    const QString inner = ReportQuery::dailyTotals(QStringLiteral("GROUP BY Student.StudentId, ReadDay "),
                                                    rosterIds, firstDay, lastDay, access, statement.arguments);
     statement.sql =
-        ReportQuery::totalsColumns(false) + QStringLiteral("Date(ReadDay, 'start of month') AS StartDate FROM (")
+        ReportQuery::totalsColumns() + QStringLiteral("Date(ReadDay, 'start of month') AS StartDate FROM (")
         + inner
         + QStringLiteral(") GROUP BY StudentId ORDER BY InstructorName, GradeName, ClassName, LastName, "
                          "FirstName, StudentId ");

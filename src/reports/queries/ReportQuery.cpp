@@ -41,38 +41,35 @@ QString ReportQuery::upperBound(const QDate& lastDay)
     return lastDay.addDays(1).toString(QStringLiteral("yyyy-MM-dd"));
 }
 
-QString ReportQuery::dailyTotals(bool withStudentNumber, const QString& innerGroupBy, const QList<QUuid>& rosterIds,
-                                 const QDate& firstDay, const QDate& lastDay, WorkoutAccess access,
-                                 QVariantList& arguments)
+QString ReportQuery::dailyTotals(const QString& innerGroupBy, const QList<QUuid>& rosterIds, const QDate& firstDay,
+                                 const QDate& lastDay, WorkoutAccess access, QVariantList& arguments)
 {
     // Entries without a pedometer still count, hence the outer join on Pedometer. A "+" before
     // Workout.RosterId keeps SQLite from reaching the workouts through the roster index.
     static const QString select = QStringLiteral(
         "SELECT Instructor.[InstructorId], Instructor.[InstructorName] as InstructorName, "
         "Grade.[GradeId], Grade.[GradeName], PeClass.[PeClassId], PeClass.[PeClassName] AS ClassName, "
-        "Student.[StudentId], Student.[FirstName], Student.[LastName], %1"
+        "Student.[StudentId], Student.[FirstName], Student.[LastName], "
         "Pedometer.[PedNumber], SUM(Workout.[Steps]) AS TotSteps, SUM(Workout.[MVPA]) AS TotMVPA, "
         "SUM(Workout.[ActiveTime]) as TotActiveTime,  Date(Workout.ReadTime) AS ReadDay "
         "FROM Instructor INNER JOIN Grade ON Instructor.[InstructorId] = Grade.InstructorId "
         "INNER JOIN PeClass ON Grade.[GradeId] = PeClass.[GradeId] "
         "INNER JOIN Roster ON PeClass.[PeClassId] = Roster.[PeClassId] "
         "INNER JOIN Student ON Roster.[StudentId] = Student.[StudentId] "
-        "INNER JOIN Workout ON Roster.[RosterId] = %2Workout.[RosterId] "
+        "INNER JOIN Workout ON Roster.[RosterId] = %1Workout.[RosterId] "
         "LEFT JOIN Pedometer ON Roster.[PedometerId] = Pedometer.[PedometerId] "
         "WHERE Workout.[ReadTime] > ? AND Workout.[ReadTime] < ? ");
     arguments << lowerBound(firstDay) << upperBound(lastDay);
-    return select.arg(withStudentNumber ? QStringLiteral("Student.[StudentNumber], ") : QString(),
-                      access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString())
+    return select.arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString())
            + rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds, arguments) + innerGroupBy;
 }
 
-QString ReportQuery::totalsColumns(bool withStudentNumber)
+QString ReportQuery::totalsColumns()
 {
     return QStringLiteral("SELECT InstructorName, InstructorId, GradeName, GradeId, ClassName, PeClassId, FirstName, "
-                          "LastName, StudentId, %1PedNumber, SUM(TotSteps) AS Steps, "
+                          "LastName, StudentId, PedNumber, SUM(TotSteps) AS Steps, "
                           "Count(DISTINCT Date(ReadDay)) AS Days, SUM(TotMVPA) AS MVPA, "
-                          "SUM(TotActiveTime) AS ActiveTime, ")
-        .arg(withStudentNumber ? QStringLiteral("StudentNumber, ") : QString());
+                          "SUM(TotActiveTime) AS ActiveTime, ");
 }
 
 static std::optional<WorkoutAccess>& accessOverride()

@@ -71,14 +71,13 @@ public:
         });
     }
 
-    // The inner statement of the summary and physical-activity reports: one row per group of
-    // innerGroupBy (student and day, or student, class and day) with that day's sums, between the
-    // chosen days and for the given roster entries. Binds the two bounds, then the roster ids.
-    static QString dailyTotals(bool withStudentNumber, const QString& innerGroupBy, const QList<QUuid>& rosterIds,
-                               const QDate& firstDay, const QDate& lastDay, WorkoutAccess access,
-                               QVariantList& arguments);
-    // The outer select's columns up to the start date, the same in both reports.
-    static QString totalsColumns(bool withStudentNumber);
+    // The inner statement of the physical-activity report: one row per group of innerGroupBy
+    // (student and day) with that day's sums, between the chosen days and for the given roster
+    // entries. Binds the two bounds, then the roster ids.
+    static QString dailyTotals(const QString& innerGroupBy, const QList<QUuid>& rosterIds, const QDate& firstDay,
+                               const QDate& lastDay, WorkoutAccess access, QVariantList& arguments);
+    // The outer select's columns up to the start date.
+    static QString totalsColumns();
 
     // Nothing on success, else the error message.
     static std::optional<QString> execute(const DatabaseQueuePtr& queue, const QString& sql,

@@ -3,35 +3,67 @@
 #include "ReportQuery.h"
 #include "ResultSet.h"
 
-// The inner rows are per student, class and day, so that a student in two selected classes counts
-// under each class.
-static const char* const summaryInnerGroup = "GROUP BY Student.StudentId, PeClass.PeClassId, ReadDay ";
-
 int SummaryReport::firstWeekday(const QLocale& locale)
 {
     const int day = int(locale.firstDayOfWeek()) % 7;
     return day >= 0 && day <= 6 ? day : 1;
 }
 
+// The workouts of the chosen entries are added up per report group (a student's week or month,
+// or a class) straight from Workout and Roster, and the names are joined onto the far fewer
+// groups afterwards. Entries whose class lacks its grade or instructor, or that lack their
+// student, count nowhere, as with the names joined first. A student in two selected classes has
+// one row per week or month, under the class with the lowest id; a class row carries its
+// lowest-id student and the month of that student's first workout. Entries without a pedometer
+// still count, hence the outer join on Pedometer. A "+" before Workout.RosterId keeps SQLite from reaching the workouts through the
+// roster index.
 ReportStatement SummaryReport::statement(SummaryTimeFrame timeFrame, const QList<QUuid>& rosterIds,
                                          const QDate& firstDay, const QDate& lastDay, WorkoutAccess access,
                                          const QLocale& locale)
 {
     ReportStatement statement;
-    // The start date's placeholder comes before the inner statement's in the text.
-    if (timeFrame == SummaryTimeFrameWeekly)
-        statement.arguments << firstWeekday(locale);
-    const QString inner = ReportQuery::dailyTotals(true, QLatin1String(summaryInnerGroup), rosterIds, firstDay,
-                                                   lastDay, access, statement.arguments);
-    QString sql = ReportQuery::totalsColumns(true);
-    sql += timeFrame == SummaryTimeFrameWeekly
-               ? QStringLiteral("Date(ReadDay, '-6 days', 'weekday ' || ?) AS StartDate ")
-               : QStringLiteral("Date(ReadDay, 'start of month') AS StartDate ");
-    sql += QStringLiteral("FROM (") + inner + QStringLiteral(") ");
-    sql += timeFrame == SummaryTimeFrameClass
-               ? QStringLiteral("GROUP BY PeClassId ORDER BY InstructorName, GradeName, ClassName")
-               : QStringLiteral("GROUP BY StudentId, StartDate ORDER BY InstructorName, GradeName, "
-                                "ClassName, LastName, FirstName");
+    const bool perClass = timeFrame == SummaryTimeFrameClass;
+    QString sql = QStringLiteral(
+        "SELECT Instructor.InstructorName AS InstructorName, Instructor.InstructorId AS InstructorId, "
+        "Grade.GradeName AS GradeName, Grade.GradeId AS GradeId, PeClass.PeClassName AS ClassName, "
+        "PeClass.PeClassId AS PeClassId, Student.FirstName AS FirstName, Student.LastName AS LastName, "
+        "Student.StudentId AS StudentId, Student.StudentNumber AS StudentNumber, Pedometer.PedNumber AS PedNumber, "
+        "Totals.Steps AS Steps, Totals.Days AS Days, Totals.MVPA AS MVPA, Totals.ActiveTime AS ActiveTime, "
+        "Totals.StartDate AS StartDate FROM (SELECT ");
+    if (perClass) {
+        sql += QStringLiteral("MIN(Roster.StudentId || Workout.ReadTime) AS FirstWorkout, Roster.PeClassId AS PeClassId, "
+                              "Date(Workout.ReadTime, 'start of month') AS StartDate, ");
+    } else {
+        sql += QStringLiteral("MIN(Roster.PeClassId) AS PeClassId, ");
+        if (timeFrame == SummaryTimeFrameWeekly) {
+            sql += QStringLiteral("Date(Workout.ReadTime, '-6 days', 'weekday ' || ?) AS StartDate, ");
+            statement.arguments << firstWeekday(locale);
+        } else {
+            sql += QStringLiteral("Date(Workout.ReadTime, 'start of month') AS StartDate, ");
+        }
+    }
+    sql += QStringLiteral(
+               "Roster.StudentId AS StudentId, Roster.PedometerId AS PedometerId, SUM(Workout.Steps) AS Steps, "
+               "COUNT(DISTINCT Date(Workout.ReadTime)) AS Days, SUM(Workout.MVPA) AS MVPA, "
+               "SUM(Workout.ActiveTime) AS ActiveTime FROM Workout JOIN Roster ON Roster.RosterId = %1Workout.RosterId "
+               "WHERE Workout.ReadTime > ? AND Workout.ReadTime < ? ")
+               .arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString());
+    statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
+    sql += ReportQuery::rosterList(QStringLiteral("AND Roster.RosterId IN ( "), rosterIds, statement.arguments);
+    sql += QStringLiteral(
+        "AND Roster.PeClassId IN (SELECT PeClass.PeClassId FROM PeClass "
+        "JOIN Grade ON Grade.GradeId = PeClass.GradeId JOIN Instructor ON Instructor.InstructorId = Grade.InstructorId) ");
+    // A student's group without its student row drops out at the join; a class's must not count it.
+    if (perClass)
+        sql += QStringLiteral("AND Roster.StudentId IN (SELECT Student.StudentId FROM Student) ");
+    sql += perClass ? QStringLiteral("GROUP BY Roster.PeClassId") : QStringLiteral("GROUP BY Roster.StudentId, StartDate");
+    sql += QStringLiteral(
+        ") AS Totals JOIN PeClass ON PeClass.PeClassId = Totals.PeClassId "
+        "JOIN Grade ON Grade.GradeId = PeClass.GradeId JOIN Instructor ON Instructor.InstructorId = Grade.InstructorId "
+        "JOIN Student ON Student.StudentId = Totals.StudentId "
+        "LEFT JOIN Pedometer ON Pedometer.PedometerId = Totals.PedometerId ");
+    sql += perClass ? QStringLiteral("ORDER BY InstructorName, GradeName, ClassName")
+                    : QStringLiteral("ORDER BY InstructorName, GradeName, ClassName, LastName, FirstName");
     statement.sql = sql;
     return statement;
 }

@@ -10,26 +10,32 @@
 ReportStatement WorkoutReport::statement(const QList<QUuid>& rosterIds, const QDate& firstDay,
                                          const QDate& lastDay, WorkoutAccess access)
 {
-    // Entries without a pedometer still list their workouts, hence the outer join on Pedometer.
-    static const QString select = QStringLiteral(
-        "SELECT Workout.*, Student.FirstName, Student.LastName, Student.StudentNumber, "
-        "PeClass.PeClassId as ClassId, PeClass.PeClassName as ClassName, Grade.GradeName, "
-        "Instructor.InstructorName, Pedometer.PedNumber FROM Workout "
-        "JOIN Roster ON %1Workout.RosterID=Roster.RosterId "
+    // The chosen entries are joined with their names once, and each workout then finds its entry
+    // among those few rows instead of looking up five tables of its own. Entries without a
+    // pedometer still list their workouts, hence the outer join on Pedometer. MATERIALIZED keeps
+    // SQLite from folding the entries back into the join.
+    static const QString entries = QStringLiteral(
+        "WITH Entry AS MATERIALIZED (SELECT Roster.RosterId AS RosterId, Student.StudentId AS StudentId, "
+        "Student.FirstName AS FirstName, Student.LastName AS LastName, Student.StudentNumber AS StudentNumber, "
+        "PeClass.PeClassId AS ClassId, PeClass.PeClassName AS ClassName, Grade.GradeName AS GradeName, "
+        "Instructor.InstructorName AS InstructorName, Pedometer.PedNumber AS PedNumber FROM Roster "
         "JOIN Student ON Roster.StudentId=Student.StudentId "
         "JOIN PeClass ON PeClass.PeClassId=Roster.PeClassId "
         "JOIN Grade ON Grade.GradeId = PeClass.GradeId "
         "JOIN Instructor ON Instructor.InstructorId=Grade.InstructorId "
         "LEFT JOIN Pedometer ON Roster.PedometerId = Pedometer.PedometerId "
         "WHERE Roster.RosterId IN ( ");
+    static const QString select = QStringLiteral(
+        ") SELECT Workout.*, Entry.FirstName, Entry.LastName, Entry.StudentNumber, Entry.ClassId, Entry.ClassName, "
+        "Entry.GradeName, Entry.InstructorName, Entry.PedNumber FROM Workout "
+        "JOIN Entry ON Entry.RosterId = %1Workout.RosterId "
+        "WHERE Workout.ReadTime > ? AND Workout.ReadTime < ? "
+        "ORDER BY Entry.InstructorName, Entry.GradeName, Entry.ClassName, Entry.FirstName, Entry.LastName, "
+        "Entry.StudentId, Workout.ReadTime, Entry.PedNumber ");
     ReportStatement statement;
-    QString sql = ReportQuery::rosterList(
-        select.arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString()), rosterIds, statement.arguments);
-    sql += QStringLiteral("AND Workout.ReadTime > ? AND Workout.ReadTime < ? ");
+    QString sql = ReportQuery::rosterList(entries, rosterIds, statement.arguments);
+    sql += select.arg(access == WorkoutAccess::ByScan ? QStringLiteral("+") : QString());
     statement.arguments << ReportQuery::lowerBound(firstDay) << ReportQuery::upperBound(lastDay);
-    sql += QStringLiteral(" ORDER BY Instructor.InstructorName, Grade.GradeName, PeClass.PeClassName, "
-                          "Student.FirstName, Student.LastName, Student.StudentId, Workout.ReadTime, "
-                          "Pedometer.PedNumber ");
     statement.sql = sql;
     return statement;
 }

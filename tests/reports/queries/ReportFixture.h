@@ -203,3 +203,33 @@ struct School {
     QUuid annRoster, zoeRoster, caraBlue, caraRed, danRoster, eveRoster;
     QUuid annFeb, annSunday, zoeFirst, zoeLast, danWorkout;
 };
+
+// The school with what the plain joins leave out or leave open: an entry of a class whose grade is
+// gone, an entry whose student is gone, two students of the same name in one class, and a second
+// class for Ann in the same weeks.
+struct SchoolWithStrays : School {
+    explicit SchoolWithStrays(ReportFixture& f) : School(f)
+    {
+        const QUuid lostClass = f.peClass(QUuid::createUuid(), QStringLiteral("Lost Class"));
+        const QUuid caraLost = f.roster(lostClass, cara, f.pedometer(21));
+        f.workout(caraLost, QStringLiteral("2015-03-02 12:00:00"), 7000, 700, 700);
+        f.workout(caraLost, QStringLiteral("2015-03-05 12:00:00"), 7000, 700, 700);
+        const QUuid nobody = f.roster(blue, QUuid::createUuid(), f.pedometer(22));
+        f.workout(nobody, QStringLiteral("2015-03-03 12:00:00"), 9000, 900, 900);
+        const QUuid sam1 = f.roster(blue, f.student(QStringLiteral("Sam"), QStringLiteral("Same"), QStringLiteral("S7")),
+                                    f.pedometer(23));
+        const QUuid sam2 = f.roster(blue, f.student(QStringLiteral("Sam"), QStringLiteral("Same"), QStringLiteral("S8")),
+                                    f.pedometer(24));
+        f.workout(sam1, QStringLiteral("2015-03-03 12:00:00"), 31, 3, 6);
+        f.workout(sam2, QStringLiteral("2015-03-03 12:00:00"), 32, 3, 6);
+        f.workout(sam2, QStringLiteral("2015-03-10 12:00:00"), 33, 3, 6);
+        const QUuid annRed = f.roster(red, ann, f.pedometer(25));
+        f.workout(annRed, QStringLiteral("2015-03-02 12:00:00"), 50, 5, 10);
+        f.workout(annRed, QStringLiteral("2015-03-09 09:30:00"), 60, 6, 12);
+        strays = {caraLost, nobody, sam1, sam2, annRed};
+    }
+
+    QList<QUuid> selectedWithStrays() const { return selected() + strays; }
+
+    QList<QUuid> strays;
+};

@@ -1,3 +1,4 @@
+#include "NamesJoinedFirst.h"
 #include "ReportFixture.h"
 #include "ReportQuery.h"
 #include "SummaryReport.h"
@@ -22,6 +23,8 @@ private slots:
     void failingStatementIsAnError();
     void noDatabaseGivesNoRows();
     void sameRowsWhicheverWayWorkoutsAreRead();
+    void sameRowsAsWithTheNamesJoinedFirst_data();
+    void sameRowsAsWithTheNamesJoinedFirst();
 };
 
 static QString key(const SummaryReport& r)
@@ -302,6 +305,44 @@ void TestSummaryReport::sameRowsWhicheverWayWorkoutsAreRead()
         ReportQuery::setWorkoutAccessOverride(std::nullopt);
         QVERIFY(!byWay[0].isEmpty());
         QCOMPARE(byWay[1], byWay[0]);
+    }
+}
+
+void TestSummaryReport::sameRowsAsWithTheNamesJoinedFirst_data()
+{
+    QTest::addColumn<qint64>("timeFrame");
+    QTest::addColumn<QString>("locale");
+    QTest::addColumn<int>("access");
+    for (const auto& [name, access] : {std::pair{"by roster", WorkoutAccess::ByRoster}, {"by scan", WorkoutAccess::ByScan}}) {
+        QTest::addRow("weekly, Sunday first, %s", name) << qint64(SummaryTimeFrameWeekly) << "en_US" << int(access);
+        QTest::addRow("weekly, Monday first, %s", name) << qint64(SummaryTimeFrameWeekly) << "de_DE" << int(access);
+        QTest::addRow("monthly, %s", name) << qint64(SummaryTimeFrameMonthly) << "en_US" << int(access);
+        QTest::addRow("per class, %s", name) << qint64(SummaryTimeFrameClass) << "en_US" << int(access);
+    }
+}
+
+void TestSummaryReport::sameRowsAsWithTheNamesJoinedFirst()
+{
+    QFETCH(qint64, timeFrame);
+    QFETCH(QString, locale);
+    QFETCH(int, access);
+    ReportFixture f;
+    SchoolWithStrays school(f);
+    const auto frame = SummaryTimeFrame(timeFrame);
+    for (const QList<QUuid>& rosters : {school.selectedWithStrays(), QList<QUuid>{school.caraRed, school.annRoster},
+                                        school.strays}) {
+        const NamesJoinedFirst::Table expected = NamesJoinedFirst::readAll(
+            f.queue, NamesJoinedFirst::summary(frame, rosters, School::firstDay(), School::lastDay(),
+                                               SummaryReport::firstWeekday(QLocale(locale))));
+        const NamesJoinedFirst::Table got = NamesJoinedFirst::readAll(
+            f.queue, SummaryReport::statement(frame, rosters, School::firstDay(), School::lastDay(),
+                                              WorkoutAccess(access), QLocale(locale)));
+        QCOMPARE(got.error, QString());
+        QCOMPARE(expected.error, QString());
+        QVERIFY(!expected.rows.isEmpty());
+        const QStringList keys = NamesJoinedFirst::summaryOrderKeys(frame);
+        QCOMPARE(NamesJoinedFirst::tiesAsSets(got, expected.columns, keys),
+                 NamesJoinedFirst::tiesAsSets(expected, expected.columns, keys));
     }
 }
 

@@ -1,3 +1,4 @@
+#include "NamesJoinedFirst.h"
 #include "ReportFixture.h"
 #include "ReportQuery.h"
 #include "TestEnvironment.h"
@@ -22,6 +23,8 @@ private slots:
     void remove();
     void removeAfterTheDatabaseIsGone();
     void sameRowsWhicheverWayWorkoutsAreRead();
+    void sameRowsAsWithTheNamesJoinedFirst_data();
+    void sameRowsAsWithTheNamesJoinedFirst();
 };
 
 void TestWorkoutReport::listsEveryWorkoutInOrder()
@@ -241,6 +244,33 @@ void TestWorkoutReport::sameRowsWhicheverWayWorkoutsAreRead()
     ReportQuery::setWorkoutAccessOverride(std::nullopt);
     QCOMPARE(byWay[0].size(), 14);
     QCOMPARE(byWay[1], byWay[0]);
+}
+
+void TestWorkoutReport::sameRowsAsWithTheNamesJoinedFirst_data()
+{
+    QTest::addColumn<int>("access");
+    QTest::newRow("by roster") << int(WorkoutAccess::ByRoster);
+    QTest::newRow("by scan") << int(WorkoutAccess::ByScan);
+}
+
+void TestWorkoutReport::sameRowsAsWithTheNamesJoinedFirst()
+{
+    QFETCH(int, access);
+    ReportFixture f;
+    SchoolWithStrays school(f);
+    for (const QList<QUuid>& rosters : {school.selectedWithStrays(), school.strays}) {
+        const NamesJoinedFirst::Table expected =
+            NamesJoinedFirst::readAll(f.queue, NamesJoinedFirst::workouts(rosters, School::firstDay(), School::lastDay()));
+        const NamesJoinedFirst::Table got = NamesJoinedFirst::readAll(
+            f.queue, WorkoutReport::statement(rosters, School::firstDay(), School::lastDay(), WorkoutAccess(access)));
+        QCOMPARE(got.error, QString());
+        QCOMPARE(expected.error, QString());
+        QVERIFY(!expected.rows.isEmpty());
+        QCOMPARE(got.columns, expected.columns);
+        const QStringList keys = NamesJoinedFirst::workoutOrderKeys();
+        QCOMPARE(NamesJoinedFirst::tiesAsSets(got, expected.columns, keys),
+                 NamesJoinedFirst::tiesAsSets(expected, expected.columns, keys));
+    }
 }
 
 QTEST_GUILESS_MAIN(TestWorkoutReport)

@@ -7,6 +7,7 @@
 #include "BenchmarkMain.h"
 #include "DistrictDatabase.h"
 #include "ExportFullDb.h"
+#include "ResidentMemory.h"
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +22,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <fstream>
 #include <functional>
 #include <string>
 #include <vector>
@@ -31,16 +31,6 @@
 #include <unistd.h>
 
 namespace {
-
-double peakMegabytes()
-{
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmHWM:", 0) == 0)
-            return std::stod(line.substr(6)) / 1024.0;
-    return -1;
-}
 
 struct Measured {
     double seconds = -1;
@@ -63,7 +53,7 @@ Measured inChild(const std::function<bool()>& work)
         Measured result;
         result.ok = work();
         result.seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-        result.peakMegabytes = peakMegabytes();
+        result.peakMegabytes = ResidentMemory::peakMegabytes();
         rusage usage{};
         getrusage(RUSAGE_SELF, &usage);
         result.cpuSeconds = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)

@@ -21,6 +21,9 @@ public:
     int numFormat() const { return m_numFormat; }
     // Nothing set: cells in it look like cells without a format.
     bool isPlain() const { return m_plain; }
+    // What a cell is written with: nothing for a plain format, whose look the writer would
+    // otherwise look up again for every cell.
+    lxw_format* cellHandle() const { return m_plain ? nullptr : m_format; }
     bool isBold() const { return m_bold; }
     // How a number in this format reads in the cell, e.g. "12,345" or "0:01:30".
     QString displayText(double value) const;

@@ -95,24 +95,6 @@ void XlsxWriterSheet::measure(int col, double characters)
     column.widest = std::max(column.widest, characters);
 }
 
-lxw_format* XlsxWriterSheet::cellFormat(int col, const XlsxWriterFormat* format)
-{
-    if (format && !format->isPlain())
-        return format->handle();
-    // A cell without a look of its own keeps the default look in a column that has one: the
-    // writer gives a column's format to the cells of the row it still holds when the columns
-    // are set at save, which would make a sheet's last row look like its header.
-    const bool columnHasLook = size_t(col) < m_columns.size() && m_columns[size_t(col)].format
-        && !m_columns[size_t(col)].format->isPlain();
-    if (!columnHasLook)
-        return nullptr;
-    if (format)
-        return format->handle();
-    if (!m_defaultLook)
-        m_defaultLook = m_book.addFormat();
-    return m_defaultLook ? m_defaultLook->handle() : nullptr;
-}
-
 bool XlsxWriterSheet::writeStr(int row, int col, const QString& text, const XlsxWriterFormat* format)
 {
     if (!checkCell(row, col))
@@ -127,7 +109,8 @@ bool XlsxWriterSheet::writeStr(int row, int col, const QString& text, const Xlsx
                              .arg(col)
                              .arg(m_name));
     const lxw_error error = worksheet_write_string(m_sheet, lxw_row_t(row), lxw_col_t(col),
-                                                   stored.toUtf8().constData(), cellFormat(col, format));
+                                                   stored.toUtf8().constData(),
+                                                   format ? format->cellHandle() : nullptr);
     if (error != LXW_NO_ERROR)
         return m_book.fail(error);
     measure(col, widthOf(stored) * (format && format->isBold() ? boldFactor : 1.0));
@@ -144,7 +127,7 @@ bool XlsxWriterSheet::writeNum(int row, int col, double value, const XlsxWriterF
                                .arg(col)
                                .arg(m_name));
     const lxw_error error = worksheet_write_number(m_sheet, lxw_row_t(row), lxw_col_t(col), value,
-                                                   cellFormat(col, format));
+                                                   format ? format->cellHandle() : nullptr);
     if (error != LXW_NO_ERROR)
         return m_book.fail(error);
     const int shown = format ? format->displayLength(value) : XlsxCellText::length(value, 0);
@@ -195,6 +178,11 @@ double XlsxWriterSheet::columnWidth(int col) const
 
 bool XlsxWriterSheet::applyColumns()
 {
+    // In constant memory the writer still holds the last row it was given and would give that
+    // row's cells without a format of their own the formats of the columns set below, so the
+    // last row would look like the header. It goes out first, as every earlier row did.
+    if (m_sheet->optimize)
+        lxw_worksheet_write_single_row(m_sheet);
     // Runs of equal columns become one setting: the writer keeps each setting as given, and
     // settings that overlap make a file spreadsheet programs call damaged.
     const int count = int(m_columns.size());

@@ -4,7 +4,6 @@
 
 #include <vector>
 
-struct lxw_format;
 struct lxw_worksheet;
 class XlsxWriterBook;
 class XlsxWriterFormat;
@@ -43,7 +42,6 @@ private:
         : m_book(book), m_sheet(sheet), m_name(std::move(name)) {}
     bool checkCell(int row, int col);
     void measure(int col, double characters);
-    lxw_format* cellFormat(int col, const XlsxWriterFormat* format);
     // Hands the columns' final widths to the writer.
     bool applyColumns();
 
@@ -59,5 +57,4 @@ private:
     lxw_worksheet* m_sheet;
     QString m_name;
     std::vector<Column> m_columns;
-    XlsxWriterFormat* m_defaultLook = nullptr;
 };

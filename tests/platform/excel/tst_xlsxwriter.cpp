@@ -140,6 +140,9 @@ void TestXlsxWriter::cellsUnderAFormattedColumnKeepTheDefaultLook()
     QVERIFY2(read.read(path), qPrintable(read.error()));
     QVERIFY(read.cell(QStringLiteral("Sheet"), 0, 0).value("bold").toBool());
     // The last row is the one the writer still holds when the columns are set.
+    QCOMPARE(read.rows(QStringLiteral("Sheet")).size(), 4);
+    QCOMPARE(read.cell(QStringLiteral("Sheet"), 3, 0).value("v").toString(), QStringLiteral("Student 3"));
+    QCOMPARE(read.cell(QStringLiteral("Sheet"), 3, 1).value("v").toDouble(), 3000.0);
     for (int row = 1; row <= 3; ++row)
         for (int col = 0; col <= 1; ++col)
             QVERIFY2(!read.cell(QStringLiteral("Sheet"), row, col).value("bold").toBool(),

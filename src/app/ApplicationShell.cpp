@@ -20,6 +20,9 @@ ApplicationShell::~ApplicationShell()
 {
     AlertPresenter::setParentWindow(nullptr);
     m_window.setTabGuard(nullptr);
+    // The window goes before the delegate: what its pages report while they are taken down
+    // (a report that stops reading, say) must not reach the half-destroyed window.
+    m_appDelegate.setWindow(nullptr);
 }
 
 void ApplicationShell::launch(const QStringList& filesToOpen)

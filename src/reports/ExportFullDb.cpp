@@ -318,7 +318,7 @@ private:
     QString failed(const QString& why) const
     {
         return Strings::localized(QStringLiteral("EXPORT_REASON_WRITE_FAILED"))
-            .arg(QStringLiteral("%1: %2").arg(m_path, why));
+            .arg(m_path + QStringLiteral(": ") + why);
     }
 
     QString m_path;

@@ -119,13 +119,11 @@ QString notATable(const QString& path, const QStringList& tables)
     if (!db.openWithFlags(SQLITE_OPEN_READONLY))
         return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
     for (const QString& table : tables) {
-        ResultSetPtr kind = db.executeQuery(
-            QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"),
-            {table});
+        const std::optional<QString> kind = db.schemaKindOf(table);
         if (!kind)
             return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
-        if (kind->next() && kind->stringForColumnIndex(0) != QLatin1String("table"))
-            return QStringLiteral("%1 is a %2, not a table").arg(table, kind->stringForColumnIndex(0));
+        if (!kind->isEmpty() && *kind != QLatin1String("table"))
+            return QStringLiteral("%1 is a %2, not a table").arg(table, *kind);
     }
     return QString();
 }

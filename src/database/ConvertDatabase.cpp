@@ -136,6 +136,16 @@ void removeQuietly(const QString& path)
         log(QStringLiteral("Varnix: Unable to delete temporary file: %1").arg(error));
 }
 
+// The file with its companions: the recovered copy plays its journal or log in, so a small file
+// with a large log converts as much data as a large file.
+qint64 bytesWithCompanions(const QString& path)
+{
+    qint64 total = QFileInfo(path).size();
+    for (const QString& suffix : DatabaseFileAccess::companionSuffixes())
+        total += QFileInfo(path + suffix).size();
+    return total;
+}
+
 } // namespace
 
 ConvertDatabase::ConvertDatabase()
@@ -193,7 +203,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
         return ConversionResult::Failed;
     }
     PrivateFolder folder(folderPath);
-    const ConversionLimit limit(folder.path(), QFileInfo(path).size());
+    const ConversionLimit limit(folder.path(), bytesWithCompanions(path));
 
     try {
         // The file is taken as it lies, journal and log included, and recovered in the private

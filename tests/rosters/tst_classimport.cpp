@@ -58,6 +58,14 @@ private:
         x.close();
         return path;
     }
+    // The numbers the class's entries hold, each once.
+    static QSet<qint64> pedometerNumbers(const PeClassPtr& pe)
+    {
+        QSet<qint64> numbers;
+        for (const RosterPtr& roster : pe->enumeratorOfRosters())
+            numbers.insert(roster->pedometerNumber());
+        return numbers;
+    }
     std::unique_ptr<TreeFixture> f;
 };
 
@@ -255,9 +263,7 @@ void ClassImportTest::namedPedometersStayDistinctInTheClass()
     const auto rows = ImportClassFromExcel::readClassFromExcel(path);
     QVERIFY(rows);
     QVERIFY(f->tree->addStudentsToCurrentClass(*rows));
-    QSet<qint64> numbers;
-    for (const RosterPtr& roster : pe->enumeratorOfRosters())
-        numbers.insert(roster->pedometerNumber());
+    const QSet<qint64> numbers = pedometerNumbers(pe);
     QCOMPARE(pe->enumeratorOfRosters().size(), 5);
     QCOMPARE(numbers.size(), 5);
     QVERIFY(!numbers.contains(0));
@@ -327,9 +333,7 @@ void ClassImportTest::aRefusedPedometerLeavesTheEntrysOwnTaken()
                                       "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
     const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 7, 1), StudentWrapper("Bob", "Cole", 0, {}, 0, 2)};
     QVERIFY(f->tree->addStudentsToCurrentClass(rows));
-    QSet<qint64> numbers;
-    for (const RosterPtr& roster : pe->enumeratorOfRosters())
-        numbers.insert(roster->pedometerNumber());
+    const QSet<qint64> numbers = pedometerNumbers(pe);
     QCOMPARE(pe->enumeratorOfRosters().size(), 2);
     QCOMPARE(numbers.size(), 2);
     QVERIFY(!numbers.contains(0));

@@ -6,20 +6,19 @@
 
 #include "DatabaseConnection.h"
 #include "DistrictDatabase.h"
+#include "MemoryAround.h"
+#include "ModalDialog.h"
 #include "ReportBuilder.h"
 #include "ReportFonts.h"
 #include "PrintService.h"
 #include "ReportRowWorkout.h"
-#include "ResidentMemory.h"
 #include "SystemLog.h"
 #include "WorkoutReport.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QDir>
-#include <QTimer>
 #include <QFileInfo>
 #include <QTemporaryDir>
 
@@ -71,28 +70,6 @@ const QList<ReportRowWorkout>& tenThousandRows()
     return rows;
 }
 
-// Resident memory around the iterations of a case: before, at the peak, and once the print has
-// let go and the freed heap went back.
-struct MemoryAround {
-    explicit MemoryAround(benchmark::State& state) : m_state(state)
-    {
-        ResidentMemory::trim();
-        m_before = ResidentMemory::nowMegabytes();
-        ResidentMemory::restartPeak();
-    }
-    ~MemoryAround()
-    {
-        m_state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
-        ResidentMemory::trim();
-        m_state.counters["before_MB"] = m_before;
-        m_state.counters["after_MB"] = ResidentMemory::nowMegabytes();
-    }
-
-private:
-    benchmark::State& m_state;
-    double m_before = 0;
-};
-
 void BM_WorkoutsReport(benchmark::State& state)
 {
     QTemporaryDir folder;
@@ -122,20 +99,14 @@ void BM_WorkoutsPrintPreview(benchmark::State& state)
     QTemporaryDir folder;
     const QList<ReportRowWorkout>& rows = tenThousandRows();
     const ReportBuilderConfig config = workoutsConfig(folder.path());
-    const auto closeDialog = [] {
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-    };
     // The first print dialog of a run loads the printing system for good; that is not the print's.
-    closeDialog();
+    rejectNextModalDialog();
     ReportBuilder(config, rows).generateReport();
     int pages = 0;
     {
         MemoryAround memory(state);
         for (auto _ : state) {
-            closeDialog();
+            rejectNextModalDialog();
             ReportBuilder builder(config, rows);
             if (!builder.generateReport())
                 state.SkipWithError("the report could not be written");

@@ -8,6 +8,8 @@
 #include "DataModel.h"
 #include "DistrictDatabase.h"
 #include "Instructor.h"
+#include "MemoryAround.h"
+#include "ModalDialog.h"
 #include "ReportsController.h"
 #include "ResidentMemory.h"
 #include "UserDefaults.h"
@@ -15,10 +17,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
-#include <QDialog>
 #include <QElapsedTimer>
 #include <QPushButton>
-#include <QTimer>
 
 #include <memory>
 
@@ -123,19 +123,13 @@ void BM_Print(benchmark::State& state, ReportPage page, const Range& range)
 {
     ReportsController controller;
     fillPage(controller, page, range, false);
-    ResidentMemory::trim();
-    const double before = ResidentMemory::nowMegabytes();
-    ResidentMemory::restartPeak();
-    for (auto _ : state) {
-        QTimer::singleShot(0, [] {
-            if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget()))
-                dialog->reject();
-        });
-        controller.printAction();
+    {
+        MemoryAround memory(state);
+        for (auto _ : state) {
+            rejectNextModalDialog();
+            controller.printAction();
+        }
     }
-    state.counters["peak_MB"] = ResidentMemory::peakMegabytes();
-    state.counters["before_MB"] = before;
-    state.counters["after_MB"] = ResidentMemory::nowMegabytes();
     state.counters["rows"] = double(controller.weeklySummaryModel().rowCount());
 }
 

@@ -149,10 +149,8 @@ void AppDelegate::applicationDidFinishLaunching()
     m_totalWorkoutsRecorded = 0;
     m_parts.upload->clearWorkoutsRecordedTextField();
     enablePrintMenu(false);
-    if (m_window) {
-        m_window->clearLogoBackground();
+    if (m_window)
         m_window->setTreeView(m_parts.tree->view());
-    }
 
     UserDefaults& defaults = UserDefaults::shared();
     if (!defaults.contains(DefaultsKey::sortOrder))

@@ -46,6 +46,11 @@ MainWindow::MainWindow(QWidget* parent) : QMainWindow(parent)
     m_logoImageView->setObjectName(QStringLiteral("logoImageView"));
     m_logoImageView->setPixmap(logoPixmap(devicePixelRatioF()));
     m_logoImageView->setContentsMargins(8, 4, 8, 4);
+    // Drawn on a clear background, whatever the style fills labels with.
+    QPalette logoPalette = m_logoImageView->palette();
+    logoPalette.setColor(QPalette::Window, Qt::transparent);
+    m_logoImageView->setPalette(logoPalette);
+    m_logoImageView->setAutoFillBackground(true);
     auto* top = new QHBoxLayout;
     top->setContentsMargins(0, 0, 0, 0);
     top->setSpacing(0);
@@ -86,14 +91,6 @@ QPixmap MainWindow::logoPixmap(qreal devicePixelRatio)
         logo.scaledToHeight(qRound(kLogoHeight * devicePixelRatio), Qt::SmoothTransformation));
     pixmap.setDevicePixelRatio(devicePixelRatio);
     return pixmap;
-}
-
-void MainWindow::clearLogoBackground()
-{
-    QPalette palette = m_logoImageView->palette();
-    palette.setColor(QPalette::Window, Qt::transparent);
-    m_logoImageView->setPalette(palette);
-    m_logoImageView->setAutoFillBackground(true);
 }
 
 QStringList MainWindow::tabTitles()

@@ -69,7 +69,6 @@ public:
     void setDatabaseMenuTitle(const QString& title) override;
     void setPrintMenuEnabled(bool enabled) override;
     void setBetaText(const QString& text) override;
-    void clearLogoBackground() override;
     QWidget* window() override { return this; }
 
 signals:

@@ -25,8 +25,6 @@ public:
     virtual void setPrintMenuEnabled(bool enabled) = 0;
     // The beta label; hidden when `text` is empty.
     virtual void setBetaText(const QString& text) = 0;
-    // The logo at the window's top is drawn on a clear background.
-    virtual void clearLogoBackground() = 0;
 
     // The window that sheets and panels belong to.
     virtual QWidget* window() = 0;

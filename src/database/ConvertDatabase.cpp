@@ -119,13 +119,11 @@ QString notATable(const QString& path, const QStringList& tables)
     if (!db.openWithFlags(SQLITE_OPEN_READONLY))
         return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
     for (const QString& table : tables) {
-        ResultSetPtr kind = db.executeQuery(
-            QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"),
-            {table});
+        const std::optional<QString> kind = db.schemaKindOf(table);
         if (!kind)
             return QStringLiteral("the copy cannot be read: %1").arg(db.lastErrorMessage());
-        if (kind->next() && kind->stringForColumnIndex(0) != QLatin1String("table"))
-            return QStringLiteral("%1 is a %2, not a table").arg(table, kind->stringForColumnIndex(0));
+        if (!kind->isEmpty() && *kind != QLatin1String("table"))
+            return QStringLiteral("%1 is a %2, not a table").arg(table, *kind);
     }
     return QString();
 }
@@ -136,6 +134,16 @@ void removeQuietly(const QString& path)
     QString error;
     if (files.exists(path) && !files.remove(path, &error))
         log(QStringLiteral("Varnix: Unable to delete temporary file: %1").arg(error));
+}
+
+// The file with its companions: the recovered copy plays its journal or log in, so a small file
+// with a large log converts as much data as a large file.
+qint64 bytesWithCompanions(const QString& path)
+{
+    qint64 total = QFileInfo(path).size();
+    for (const QString& suffix : DatabaseFileAccess::companionSuffixes())
+        total += QFileInfo(path + suffix).size();
+    return total;
 }
 
 } // namespace
@@ -195,7 +203,7 @@ ConversionResult ConvertDatabase::convertDb(const QString& path)
         return ConversionResult::Failed;
     }
     PrivateFolder folder(folderPath);
-    const ConversionLimit limit(folder.path(), QFileInfo(path).size());
+    const ConversionLimit limit(folder.path(), bytesWithCompanions(path));
 
     try {
         // The file is taken as it lies, journal and log included, and recovered in the private

@@ -456,8 +456,11 @@ void ClassTreeController::assignPedometer(const RosterPtr& roster, qint64 pedome
         return;
     }
     roster->setPedometer(pedometer);
-    if (previous && previous != pedometer)
-        pedometers.release(previous->pedometerNumber());
+    // The entry holds one of the two now: the pool gets back the one it does not hold, the taken
+    // one when the file refused the change.
+    const PedometerPtr given = roster->pedometer() == pedometer ? previous : pedometer;
+    if (given)
+        pedometers.release(given->pedometerNumber());
 }
 
 // ---- Removing -----------------------------------------------------------------------------

@@ -32,14 +32,19 @@ FreePedometer::FreePedometer(const PeClassPtr& peClass, const QSet<qint64>& rese
     : m_queue(DBContext::shared().dbQueue())
     , m_reserved(reserved)
 {
-    if (!m_queue)
+    if (!m_queue || !peClass)
         return;
-    if (peClass) {
-        for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
-            if (roster->pedometer())
-                ++m_uses[roster->pedometer()->pedometerNumber()];
-        }
+    for (const RosterPtr& roster : peClass->enumeratorOfRosters()) {
+        if (roster->pedometer())
+            ++m_uses[roster->pedometer()->pedometerNumber()];
     }
+}
+
+void FreePedometer::loadPedometers()
+{
+    if (m_loaded)
+        return;
+    m_loaded = true;
     for (const PedometerPtr& pedometer : Pedometer::pedometers(m_queue)) {
         const qint64 number = pedometer->pedometerNumber();
         if (m_byNumber.contains(number))
@@ -82,6 +87,7 @@ PedometerPtr FreePedometer::take()
 {
     if (!m_queue)
         return nullptr;
+    loadPedometers();
     if (!m_free.empty()) {
         const qint64 number = *m_free.begin();
         use(number);
@@ -104,6 +110,13 @@ PedometerPtr FreePedometer::takeNumbered(qint64 pedometerNumber)
 {
     if (!m_queue)
         return nullptr;
+    if (!m_loaded) {
+        // Until a free one is chosen the table is not read: one look-up by number does.
+        const PedometerPtr pedometer = Pedometer::getWithPedometerNumber(pedometerNumber, QString(), m_queue);
+        if (pedometer)
+            use(pedometerNumber);
+        return pedometer;
+    }
     if (const PedometerPtr pedometer = m_byNumber.value(pedometerNumber)) {
         use(pedometerNumber);
         return pedometer;
@@ -134,12 +147,4 @@ bool FreePedometer::isUsedByOther(qint64 pedometerNumber, const RosterPtr& roste
 PedometerPtr FreePedometer::forClass(const PeClassPtr& peClass, const QSet<qint64>& reserved)
 {
     return FreePedometer(peClass, reserved).take();
-}
-
-PedometerPtr FreePedometer::findOrCreate(qint64 pedometerNumber)
-{
-    const DatabaseQueuePtr queue = DBContext::shared().dbQueue();
-    if (!queue)
-        return nullptr;
-    return Pedometer::getWithPedometerNumber(pedometerNumber, QString(), queue);
 }

@@ -11,8 +11,9 @@
 #include <set>
 
 // Choosing pedometers for the entries of one class. Pedometers are unique within a class only: a
-// pedometer another class uses is free here. The class's numbers and the file's pedometers are
-// read once, so a class list of thousands of students does not read them again for every row.
+// pedometer another class uses is free here. The class's numbers are read once, and the file's
+// pedometers once when the first free one is chosen, so a class list of thousands of students does
+// not read them again for every row, and giving one entry a named pedometer does not read them at all.
 class FreePedometer {
 public:
     // `reserved` numbers are never handed out as free ones.
@@ -32,8 +33,6 @@ public:
 
     // One choice, for one new entry.
     static PedometerPtr forClass(const PeClassPtr& peClass, const QSet<qint64>& reserved = {});
-    // The pedometer with that number, made when the file has none.
-    static PedometerPtr findOrCreate(qint64 pedometerNumber);
     // The numbers the class's entries hold (other than `except`).
     static QSet<qint64> numbersUsedIn(const PeClassPtr& peClass, const RosterPtr& except = nullptr);
 
@@ -41,9 +40,12 @@ private:
     bool isOffered(qint64 number) const;
     void use(qint64 number);
     PedometerPtr known(const PedometerPtr& pedometer);
+    void loadPedometers();
 
     DatabaseQueuePtr m_queue;
     QSet<qint64> m_reserved;
+    // Whether the file's pedometers below have been read.
+    bool m_loaded = false;
     // How many entries of the class hold each number.
     QHash<qint64, int> m_uses;
     // The first record of each number, as the look-ups by number find it.

@@ -30,6 +30,7 @@ private slots:
     void namedPedometersStayDistinctInTheClass();
     void nonAsciiNamesArriveAsWritten();
     void aRefusedRowTakesTheWholeImportBack();
+    void aRefusedPedometerLeavesTheEntrysOwnTaken();
     void aListImportedAgainAfterItsClassWasDeletedFlagsNobody();
     void aSheetThatStopsPartWayImportsNothing_data();
     void aSheetThatStopsPartWayImportsNothing();
@@ -56,6 +57,14 @@ private:
             x.row(r, rows.at(r));
         x.close();
         return path;
+    }
+    // The numbers the class's entries hold, each once.
+    static QSet<qint64> pedometerNumbers(const PeClassPtr& pe)
+    {
+        QSet<qint64> numbers;
+        for (const RosterPtr& roster : pe->enumeratorOfRosters())
+            numbers.insert(roster->pedometerNumber());
+        return numbers;
     }
     std::unique_ptr<TreeFixture> f;
 };
@@ -254,9 +263,7 @@ void ClassImportTest::namedPedometersStayDistinctInTheClass()
     const auto rows = ImportClassFromExcel::readClassFromExcel(path);
     QVERIFY(rows);
     QVERIFY(f->tree->addStudentsToCurrentClass(*rows));
-    QSet<qint64> numbers;
-    for (const RosterPtr& roster : pe->enumeratorOfRosters())
-        numbers.insert(roster->pedometerNumber());
+    const QSet<qint64> numbers = pedometerNumbers(pe);
     QCOMPARE(pe->enumeratorOfRosters().size(), 5);
     QCOMPARE(numbers.size(), 5);
     QVERIFY(!numbers.contains(0));
@@ -315,6 +322,23 @@ void ClassImportTest::aRefusedRowTakesTheWholeImportBack()
     QCOMPARE(pe->enumeratorOfRosters().size(), 1);
     QCOMPARE(f->nodeOf(pe)->childCount(), 1);
     QCOMPARE(f->selection.peClass(), pe);
+}
+
+void ClassImportTest::aRefusedPedometerLeavesTheEntrysOwnTaken()
+{
+    const PeClassPtr pe = selectedClass();
+    // The file refuses to give any entry pedometer 7; the row naming it keeps the one it was made with.
+    QVERIFY(f->execute(QStringLiteral("CREATE TRIGGER refuse BEFORE UPDATE OF PedometerId ON Roster "
+                                      "WHEN NEW.PedometerId IN (SELECT PedometerId FROM Pedometer WHERE PedNumber = 7) "
+                                      "BEGIN SELECT RAISE(ABORT, 'refused'); END;")));
+    const QList<StudentWrapper> rows{StudentWrapper("Ann", "Baker", 1, {}, 7, 1), StudentWrapper("Bob", "Cole", 0, {}, 0, 2)};
+    QVERIFY(f->tree->addStudentsToCurrentClass(rows));
+    const QSet<qint64> numbers = pedometerNumbers(pe);
+    QCOMPARE(pe->enumeratorOfRosters().size(), 2);
+    QCOMPARE(numbers.size(), 2);
+    QVERIFY(!numbers.contains(0));
+    QVERIFY(!numbers.contains(7));
+    QCOMPARE(f->scalar("SELECT COUNT(DISTINCT PedometerId) FROM Roster WHERE PeClassId = ?", {pe->peClassId()}), 2);
 }
 
 void ClassImportTest::aListImportedAgainAfterItsClassWasDeletedFlagsNobody()

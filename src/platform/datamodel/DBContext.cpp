@@ -141,16 +141,13 @@ bool DBContext::hasProgramStructure(DatabaseConnection& db, QString* reason)
     };
     for (const TableColumns& entry : kProgramTables) {
         const QString table = QString::fromLatin1(entry.table);
-        ResultSetPtr kind = db.executeQuery(
-            QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"),
-            {table});
+        const std::optional<QString> kind = db.schemaKindOf(table);
         if (!kind)
             return fail(QStringLiteral("the file is damaged: %1").arg(db.lastErrorMessage()));
-        if (!kind->next())
+        if (kind->isEmpty())
             return fail(QStringLiteral("the table %1 is missing").arg(table));
-        if (kind->stringForColumnIndex(0) != QLatin1String("table"))
+        if (*kind != QLatin1String("table"))
             return fail(QStringLiteral("%1 is a view, not a table").arg(table));
-        kind.reset();
         // table_xinfo would list hidden columns as well; the program reads only plain ones.
         ResultSetPtr columns = db.executeQuery(QStringLiteral("SELECT name FROM pragma_table_info(?)"), {table});
         if (!columns)

@@ -363,6 +363,15 @@ bool DatabaseConnection::tableExists(const QString& tableName)
     return rs && rs->next();
 }
 
+std::optional<QString> DatabaseConnection::schemaKindOf(const QString& name)
+{
+    ResultSetPtr rs = executeQuery(
+        QStringLiteral("SELECT type FROM sqlite_master WHERE lower(name) = lower(?) AND type IN ('table', 'view')"), {name});
+    if (!rs)
+        return std::nullopt;
+    return rs->next() ? rs->stringForColumnIndex(0) : QString();
+}
+
 qint64 DatabaseConnection::lastInsertRowId() const
 {
     return m_db ? sqlite3_last_insert_rowid(m_db) : 0;

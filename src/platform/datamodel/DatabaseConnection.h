@@ -10,6 +10,7 @@
 #include <QVariantList>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct sqlite3;
@@ -53,6 +54,9 @@ public:
     int transactionDepth() const { return int(m_levels.size()); }
 
     bool tableExists(const QString& tableName);
+    // "table" or "view" for the one named so (letter case aside), empty when there is neither;
+    // nothing when the schema cannot be read (lastErrorMessage says why).
+    std::optional<QString> schemaKindOf(const QString& name);
 
     qint64 lastInsertRowId() const;
     int changes() const; // rows changed by the last statement

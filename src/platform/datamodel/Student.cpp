@@ -55,7 +55,7 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
             return;
         student.reset(new Student(database, id, firstName, lastName, gender, studentNumber));
         ModelRegistry& registry = database->models();
-        registry.insert(ModelKind::Student, id, student);
+        registry.insertMade(ModelKind::Student, id, student);
         const QString key = ModelRegistry::nameKey(firstName, lastName);
         registry.indexStudent(key, id);
         // Counted once it has an entry; until then only its own mark can change.

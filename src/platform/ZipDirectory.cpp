@@ -97,12 +97,22 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
     file.seek(tailStart);
     const QByteArray tail = file.read(size - tailStart);
     qint64 end = -1;
+    qint64 followedByMore = -1;
     for (qint64 at = tail.size() - endRecordSize; at >= 0; --at) {
-        if (little(tail, at, 4) == endSignature && at + endRecordSize + qint64(little(tail, at + 20, 2)) == tail.size()) {
+        if (little(tail, at, 4) != endSignature)
+            continue;
+        const qint64 recordEnd = at + endRecordSize + qint64(little(tail, at + 20, 2));
+        if (recordEnd == tail.size()) {
             end = at;
             break;
         }
+        // Bytes a program appended after the record do not hide it; a record that ends the file
+        // is still preferred, as a comment may hold the signature too.
+        if (recordEnd < tail.size() && followedByMore < 0)
+            followedByMore = at;
     }
+    if (end < 0)
+        end = followedByMore;
     if (end < 0)
         return fail(QStringLiteral("the file has no table of contents: it was not written to its end"));
 

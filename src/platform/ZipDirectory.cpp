@@ -199,6 +199,25 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
     const auto broken = [&](const QString& why) {
         return fail(QStringLiteral("the entry \"%1\" %2").arg(entry.name, why));
     };
+    const Unpacked unpacked = unpack(file, entry);
+    if (!unpacked.fault.isEmpty())
+        return broken(unpacked.fault);
+    if (unpacked.size != entry.uncompressedSize)
+        return broken(QStringLiteral("unpacks to %1 bytes, not the %2 listed")
+                          .arg(QString::number(unpacked.size), QString::number(entry.uncompressedSize)));
+    if (unpacked.crc != entry.crc)
+        return broken(QStringLiteral("is damaged (its checksum differs)"));
+    return true;
+}
+
+ZipDirectory::Unpacked ZipDirectory::unpack(QIODevice& file, const Entry& entry,
+                                            const std::function<void(QByteArrayView)>& take)
+{
+    Unpacked unpacked;
+    const auto broken = [&](const QString& why) {
+        unpacked.fault = why;
+        return unpacked;
+    };
     if (entry.flags & 0x0001)
         return broken(QStringLiteral("is encrypted"));
     if (entry.method != 0 && entry.method != 8)
@@ -220,7 +239,12 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
         return broken(QStringLiteral("could not be unpacked"));
     QByteArray out(pieceSize, Qt::Uninitialized);
     uLong crc = crc32(0L, Z_NULL, 0);
-    qint64 unpacked = 0;
+    const auto came = [&](const char* bytes, qint64 count) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(count));
+        unpacked.size += count;
+        if (take)
+            take(QByteArrayView(bytes, count));
+    };
     qint64 left = entry.compressedSize;
     int result = Z_OK;
     QString fault;
@@ -232,8 +256,7 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
         }
         left -= in.size();
         if (entry.method == 0) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
-            unpacked += in.size();
+            came(in.constData(), in.size());
             if (left == 0)
                 result = Z_STREAM_END;
             continue;
@@ -245,25 +268,21 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
             stream.avail_out = uInt(out.size());
             result = inflate(&stream, Z_NO_FLUSH);
             const qint64 produced = out.size() - qint64(stream.avail_out);
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(out.constData()), uInt(produced));
-            unpacked += produced;
             // What the table understates is not unpacked any further.
-            if (unpacked > entry.uncompressedSize)
+            if (produced > entry.uncompressedSize - unpacked.size) {
                 fault = QStringLiteral("unpacks to more than the %1 bytes listed").arg(entry.uncompressedSize);
-            else if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                fault = QStringLiteral("is damaged");
+            } else {
+                came(out.constData(), produced);
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                    fault = QStringLiteral("is damaged");
+            }
         } while (fault.isEmpty() && result == Z_OK && stream.avail_out == 0);
         if (fault.isEmpty() && result != Z_STREAM_END && left == 0 && stream.avail_in == 0)
             fault = QStringLiteral("is cut short");
     }
     if (entry.method == 8)
         inflateEnd(&stream);
-    if (!fault.isEmpty())
-        return broken(fault);
-    if (unpacked != entry.uncompressedSize)
-        return broken(QStringLiteral("unpacks to %1 bytes, not the %2 listed")
-                          .arg(QString::number(unpacked), QString::number(entry.uncompressedSize)));
-    if (quint32(crc) != entry.crc)
-        return broken(QStringLiteral("is damaged (its checksum differs)"));
-    return true;
+    unpacked.crc = quint32(crc);
+    unpacked.fault = fault;
+    return unpacked;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QIODevice;
 
@@ -31,6 +34,17 @@ public:
     // listed size and nothing is written anywhere. False, with the reason kept, at the first
     // entry that differs or cannot be unpacked.
     bool verifyContents(QIODevice& file);
+
+    // What unpacking one entry gave: the fault that stopped it, worded to follow the entry's name
+    // ("is cut short"; empty when none), and how many bytes came out with their checksum.
+    struct Unpacked {
+        QString fault;
+        qint64 size = 0;
+        quint32 crc = 0;
+    };
+    // Unpacks one entry a piece at a time, in memory, handing each piece to `take` (when given);
+    // nothing past the entry's listed size is unpacked.
+    static Unpacked unpack(QIODevice& file, const Entry& entry, const std::function<void(QByteArrayView)>& take = {});
 
     QString error() const { return m_error; }
     bool contains(const QString& name) const { return m_sizes.contains(name); }

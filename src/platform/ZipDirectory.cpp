@@ -67,6 +67,7 @@ bool ZipDirectory::fail(const QString& why)
     m_entries.clear();
     m_sizes.clear();
     m_totalUncompressed = 0;
+    m_largeFile = false;
     m_error = why;
     return false;
 }
@@ -87,6 +88,7 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
     m_entries.clear();
     m_sizes.clear();
     m_totalUncompressed = 0;
+    m_largeFile = false;
     m_error.clear();
     const qint64 size = file.size();
     if (size < endRecordSize)
@@ -133,6 +135,7 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
             entries = little(record, 32, 8);
             directorySize = little(record, 40, 8);
             directoryOffset = little(record, 48, 8);
+            m_largeFile = true;
         }
     }
     if (maxEntries >= 0) {
@@ -166,6 +169,8 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
         if (at + entryHeaderSize + nameLength + extraLength + commentLength > directory.size())
             return fail(QStringLiteral("the table of contents is damaged"));
         const qint64 extra = at + entryHeaderSize + nameLength;
+        if (uncompressed == zip64Marker || compressed == zip64Marker || offset == zip64Marker)
+            m_largeFile = true;
         if (!readZip64Extra(directory, extra, extra + extraLength, uncompressed, compressed, offset))
             return fail(QStringLiteral("the table of contents is damaged"));
         constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());

@@ -55,6 +55,9 @@ public:
     int count() const { return int(m_entries.size()); }
     // The sum of the listed unpacked sizes.
     qint64 totalUncompressedSize() const { return m_totalUncompressed; }
+    // Whether the table needed the large-file (zip64) records: its end, or an entry's sizes or
+    // offset, stood in them.
+    bool usesLargeFileRecords() const { return m_largeFile; }
 
 private:
     bool fail(const QString& why);
@@ -63,5 +66,6 @@ private:
     QList<Entry> m_entries;
     QHash<QString, qint64> m_sizes;
     qint64 m_totalUncompressed = 0;
+    bool m_largeFile = false;
     QString m_error;
 };

@@ -183,6 +183,9 @@ void XlsxBookTest::unreadableFilesSayWhy_data()
     QByteArray cut = XlsxFixture::storedZip({{"xl/workbook.xml", "<x/>"}});
     cut.chop(30);
     QTest::newRow("cut short") << cut << QStringLiteral("not an Excel workbook");
+    QTest::newRow("large-file zip records")
+        << ZipFixture::withLargeFileEnd(XlsxFixture::sheetWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"))
+        << QStringLiteral("not an Excel workbook");
 }
 
 void XlsxBookTest::unreadableFilesSayWhy()

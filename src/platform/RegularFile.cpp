@@ -51,6 +51,16 @@ Opened open(const QString& path)
     return opened;
 }
 
+QString openFile(const QString& path, Opened& opened, QFile& file)
+{
+    opened = open(path);
+    if (!opened.ok())
+        return opened.reason;
+    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return file.errorString();
+    return QString();
+}
+
 QString tooLargeReason(qint64 maxBytes)
 {
     constexpr qint64 kMegabyte = 1024 * 1024;

@@ -74,12 +74,10 @@ bool ZipDirectory::fail(const QString& why)
 
 bool ZipDirectory::read(const QString& path, qint64 maxEntries)
 {
-    const RegularFile::Opened opened = RegularFile::open(path);
-    if (!opened.ok())
-        return fail(opened.reason);
+    RegularFile::Opened opened;
     QFile file;
-    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return fail(file.errorString());
+    if (const QString why = RegularFile::openFile(path, opened, file); !why.isEmpty())
+        return fail(why);
     return read(file, maxEntries);
 }
 

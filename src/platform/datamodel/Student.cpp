@@ -67,7 +67,10 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
 void Student::refreshDuplicates(const DatabaseQueuePtr& queue, DatabaseConnection& db, const QStringList& keys)
 {
     ModelRegistry& registry = queue->models();
-    for (const QString& key : keys) {
+    // Callers gather keys from several students at once; each is looked at once.
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    for (const QString& key : std::as_const(unique)) {
         for (const QUuid& id : registry.studentsNamed(key)) {
             if (StudentPtr student = registry.findAs<Student>(ModelKind::Student, id))
                 student->setDuplicated(registry.hasNamesake(db, key, id));

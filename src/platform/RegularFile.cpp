@@ -26,7 +26,7 @@ Opened open(const QString& path)
         opened.reason = QStringLiteral("it cannot be read (no file was named)");
         return opened;
     }
-    opened.fd = FileDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    opened.fd = FileDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (opened.fd.get() < 0) {
         opened.fault = Fault::CannotOpen;
         opened.reason = systemReason();

@@ -501,12 +501,7 @@ private slots:
         QVERIFY(!t.roster->isRemoved());
     }
 
-    void transactionKeepsTheObjectsItOnlyRead_data()
-    {
-        QTest::addColumn<bool>("committed");
-        QTest::newRow("committed") << true;
-        QTest::newRow("rolled back") << false;
-    }
+    void transactionKeepsTheObjectsItOnlyRead_data() { transactionTakesBackTheObjectsItMade_data(); }
 
     void transactionKeepsTheObjectsItOnlyRead()
     {

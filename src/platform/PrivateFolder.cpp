@@ -41,30 +41,27 @@ Prepared prepareEntry(const QString& folder, const QString& name)
         prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be made (%1)").arg(systemError()));
         return prepared;
     }
-    struct stat seen;
-    if (::lstat(encodedFolder.constData(), &seen) != 0) {
-        prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be read (%1)").arg(systemError()));
-        return prepared;
-    }
-    if (S_ISLNK(seen.st_mode)) {
-        prepared.reason = refusal(cleanFolder, QStringLiteral("is a link, not a folder"));
-        return prepared;
-    }
-    if (!S_ISDIR(seen.st_mode)) {
-        prepared.reason = refusal(cleanFolder, QStringLiteral("is not a folder"));
-        return prepared;
-    }
-    // Opened without following a link, and checked again on the descriptor: what is made private
-    // and cleared below is the folder that was looked at.
+    // Opened without following a link, and looked at on the descriptor: what is made private and
+    // cleared below is the folder that was looked at. Only when it cannot be opened is the name
+    // looked at, to say why.
     const FileDescriptor dir(
         ::open(encodedFolder.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat opened;
-    if (dir.get() < 0 || ::fstat(dir.get(), &opened) != 0) {
-        prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be opened (%1)").arg(systemError()));
+    if (dir.get() < 0) {
+        const QString openError = systemError();
+        struct stat seen;
+        if (::lstat(encodedFolder.constData(), &seen) != 0)
+            prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be read (%1)").arg(systemError()));
+        else if (S_ISLNK(seen.st_mode))
+            prepared.reason = refusal(cleanFolder, QStringLiteral("is a link, not a folder"));
+        else if (!S_ISDIR(seen.st_mode))
+            prepared.reason = refusal(cleanFolder, QStringLiteral("is not a folder"));
+        else
+            prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be opened (%1)").arg(openError));
         return prepared;
     }
-    if (opened.st_dev != seen.st_dev || opened.st_ino != seen.st_ino) {
-        prepared.reason = refusal(cleanFolder, QStringLiteral("changed while it was looked at"));
+    struct stat opened;
+    if (::fstat(dir.get(), &opened) != 0) {
+        prepared.reason = refusal(cleanFolder, QStringLiteral("cannot be opened (%1)").arg(systemError()));
         return prepared;
     }
     if (opened.st_uid != ::geteuid()) {

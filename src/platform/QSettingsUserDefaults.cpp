@@ -30,10 +30,7 @@ QString notRegularReason(const QString& path)
 {
     const QByteArray name = QFile::encodeName(path);
     struct stat info;
-    if (::lstat(name.constData(), &info) != 0)
-        return errno == ENOENT ? QString()
-                               : QStringLiteral("it cannot be looked at (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
-    if (S_ISLNK(info.st_mode) && ::stat(name.constData(), &info) != 0)
+    if (::stat(name.constData(), &info) != 0)
         return errno == ENOENT ? QString()
                                : QStringLiteral("it cannot be looked at (%1)").arg(QString::fromLocal8Bit(std::strerror(errno)));
     return S_ISREG(info.st_mode) ? QString() : QStringLiteral("it is not a regular file");

@@ -26,7 +26,7 @@ Opened open(const QString& path)
         opened.reason = QStringLiteral("it cannot be read (no file was named)");
         return opened;
     }
-    opened.fd = FileDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    opened.fd = FileDescriptor(::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
     if (opened.fd.get() < 0) {
         opened.fault = Fault::CannotOpen;
         opened.reason = systemReason();
@@ -49,6 +49,16 @@ Opened open(const QString& path)
         ::fcntl(opened.fd.get(), F_SETFL, flags & ~O_NONBLOCK);
     opened.size = qint64(info.st_size);
     return opened;
+}
+
+QString openFile(const QString& path, Opened& opened, QFile& file)
+{
+    opened = open(path);
+    if (!opened.ok())
+        return opened.reason;
+    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
+        return file.errorString();
+    return QString();
 }
 
 QString tooLargeReason(qint64 maxBytes)

@@ -5,6 +5,8 @@
 #include <QByteArray>
 #include <QString>
 
+class QFile;
+
 // Files the program reads because a user picked them, or from its own folders, are read only
 // when they are regular files: a pipe without a writer would hold the program for good, and a
 // device has no size to check beforehand. The file is opened without waiting and looked at on
@@ -37,6 +39,10 @@ struct Read {
 // Opens the file for reading when it is a regular file; the descriptor is left blocking again,
 // so it can be handed to QFile::open(int, ...).
 Opened open(const QString& path);
+
+// Opens the regular file into `file` for reading, on the descriptor `opened` keeps: `opened`
+// closes it, so it is declared before `file` and outlives it. Empty once open, otherwise why not.
+QString openFile(const QString& path, Opened& opened, QFile& file);
 
 // The whole content of a regular file of at most maxBytes bytes. The size is checked by reading
 // one byte past the limit, whatever the file's size said when it was opened.

@@ -4,6 +4,10 @@
 #include <mutex>
 
 namespace {
+// Workers write here too (a report page read on its own thread), and a test may change the sink
+// meanwhile. Constant-initialized, so it is usable before any other static of the program.
+std::mutex systemSerial;
+
 std::function<void(const QString&)>& systemSink()
 {
     static std::function<void(const QString&)> sink;
@@ -26,9 +30,7 @@ void print(std::FILE* stream, const QString& line)
 
 void SystemLog::write(const QString& line)
 {
-    // Workers write here too (a report page read on its own thread).
-    static std::mutex serial;
-    const std::lock_guard lock(serial);
+    const std::lock_guard lock(systemSerial);
     if (systemSink())
         systemSink()(line);
     else
@@ -37,7 +39,9 @@ void SystemLog::write(const QString& line)
 
 void SystemLog::setSink(std::function<void(const QString&)> sink)
 {
-    systemSink() = std::move(sink);
+    const std::lock_guard lock(systemSerial);
+    // The sink replaced goes with the argument, once the lock is let go.
+    systemSink().swap(sink);
 }
 
 void ConsoleOutput::write(const QString& line)

@@ -67,18 +67,17 @@ bool ZipDirectory::fail(const QString& why)
     m_entries.clear();
     m_sizes.clear();
     m_totalUncompressed = 0;
+    m_largeFile = false;
     m_error = why;
     return false;
 }
 
 bool ZipDirectory::read(const QString& path, qint64 maxEntries)
 {
-    const RegularFile::Opened opened = RegularFile::open(path);
-    if (!opened.ok())
-        return fail(opened.reason);
+    RegularFile::Opened opened;
     QFile file;
-    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return fail(file.errorString());
+    if (const QString why = RegularFile::openFile(path, opened, file); !why.isEmpty())
+        return fail(why);
     return read(file, maxEntries);
 }
 
@@ -87,6 +86,7 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
     m_entries.clear();
     m_sizes.clear();
     m_totalUncompressed = 0;
+    m_largeFile = false;
     m_error.clear();
     const qint64 size = file.size();
     if (size < endRecordSize)
@@ -97,12 +97,22 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
     file.seek(tailStart);
     const QByteArray tail = file.read(size - tailStart);
     qint64 end = -1;
+    qint64 followedByMore = -1;
     for (qint64 at = tail.size() - endRecordSize; at >= 0; --at) {
-        if (little(tail, at, 4) == endSignature && at + endRecordSize + qint64(little(tail, at + 20, 2)) == tail.size()) {
+        if (little(tail, at, 4) != endSignature)
+            continue;
+        const qint64 recordEnd = at + endRecordSize + qint64(little(tail, at + 20, 2));
+        if (recordEnd == tail.size()) {
             end = at;
             break;
         }
+        // Bytes a program appended after the record do not hide it; a record that ends the file
+        // is still preferred, as a comment may hold the signature too.
+        if (recordEnd < tail.size() && followedByMore < 0)
+            followedByMore = at;
     }
+    if (end < 0)
+        end = followedByMore;
     if (end < 0)
         return fail(QStringLiteral("the file has no table of contents: it was not written to its end"));
 
@@ -123,6 +133,7 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
             entries = little(record, 32, 8);
             directorySize = little(record, 40, 8);
             directoryOffset = little(record, 48, 8);
+            m_largeFile = true;
         }
     }
     if (maxEntries >= 0) {
@@ -156,6 +167,8 @@ bool ZipDirectory::read(QIODevice& file, qint64 maxEntries)
         if (at + entryHeaderSize + nameLength + extraLength + commentLength > directory.size())
             return fail(QStringLiteral("the table of contents is damaged"));
         const qint64 extra = at + entryHeaderSize + nameLength;
+        if (uncompressed == zip64Marker || compressed == zip64Marker || offset == zip64Marker)
+            m_largeFile = true;
         if (!readZip64Extra(directory, extra, extra + extraLength, uncompressed, compressed, offset))
             return fail(QStringLiteral("the table of contents is damaged"));
         constexpr quint64 largest = quint64(std::numeric_limits<qint64>::max());
@@ -189,6 +202,25 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
     const auto broken = [&](const QString& why) {
         return fail(QStringLiteral("the entry \"%1\" %2").arg(entry.name, why));
     };
+    const Unpacked unpacked = unpack(file, entry);
+    if (!unpacked.fault.isEmpty())
+        return broken(unpacked.fault);
+    if (unpacked.size != entry.uncompressedSize)
+        return broken(QStringLiteral("unpacks to %1 bytes, not the %2 listed")
+                          .arg(QString::number(unpacked.size), QString::number(entry.uncompressedSize)));
+    if (unpacked.crc != entry.crc)
+        return broken(QStringLiteral("is damaged (its checksum differs)"));
+    return true;
+}
+
+ZipDirectory::Unpacked ZipDirectory::unpack(QIODevice& file, const Entry& entry,
+                                            const std::function<void(QByteArrayView)>& take)
+{
+    Unpacked unpacked;
+    const auto broken = [&](const QString& why) {
+        unpacked.fault = why;
+        return unpacked;
+    };
     if (entry.flags & 0x0001)
         return broken(QStringLiteral("is encrypted"));
     if (entry.method != 0 && entry.method != 8)
@@ -210,7 +242,12 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
         return broken(QStringLiteral("could not be unpacked"));
     QByteArray out(pieceSize, Qt::Uninitialized);
     uLong crc = crc32(0L, Z_NULL, 0);
-    qint64 unpacked = 0;
+    const auto came = [&](const char* bytes, qint64 count) {
+        crc = crc32(crc, reinterpret_cast<const Bytef*>(bytes), uInt(count));
+        unpacked.size += count;
+        if (take)
+            take(QByteArrayView(bytes, count));
+    };
     qint64 left = entry.compressedSize;
     int result = Z_OK;
     QString fault;
@@ -222,8 +259,7 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
         }
         left -= in.size();
         if (entry.method == 0) {
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(in.constData()), uInt(in.size()));
-            unpacked += in.size();
+            came(in.constData(), in.size());
             if (left == 0)
                 result = Z_STREAM_END;
             continue;
@@ -235,25 +271,21 @@ bool ZipDirectory::verifyEntry(QIODevice& file, const Entry& entry)
             stream.avail_out = uInt(out.size());
             result = inflate(&stream, Z_NO_FLUSH);
             const qint64 produced = out.size() - qint64(stream.avail_out);
-            crc = crc32(crc, reinterpret_cast<const Bytef*>(out.constData()), uInt(produced));
-            unpacked += produced;
             // What the table understates is not unpacked any further.
-            if (unpacked > entry.uncompressedSize)
+            if (produced > entry.uncompressedSize - unpacked.size) {
                 fault = QStringLiteral("unpacks to more than the %1 bytes listed").arg(entry.uncompressedSize);
-            else if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
-                fault = QStringLiteral("is damaged");
+            } else {
+                came(out.constData(), produced);
+                if (result != Z_OK && result != Z_STREAM_END && result != Z_BUF_ERROR)
+                    fault = QStringLiteral("is damaged");
+            }
         } while (fault.isEmpty() && result == Z_OK && stream.avail_out == 0);
         if (fault.isEmpty() && result != Z_STREAM_END && left == 0 && stream.avail_in == 0)
             fault = QStringLiteral("is cut short");
     }
     if (entry.method == 8)
         inflateEnd(&stream);
-    if (!fault.isEmpty())
-        return broken(fault);
-    if (unpacked != entry.uncompressedSize)
-        return broken(QStringLiteral("unpacks to %1 bytes, not the %2 listed")
-                          .arg(QString::number(unpacked), QString::number(entry.uncompressedSize)));
-    if (quint32(crc) != entry.crc)
-        return broken(QStringLiteral("is damaged (its checksum differs)"));
-    return true;
+    unpacked.crc = quint32(crc);
+    unpacked.fault = fault;
+    return unpacked;
 }

@@ -1,8 +1,11 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QHash>
 #include <QList>
 #include <QString>
+
+#include <functional>
 
 class QIODevice;
 
@@ -32,6 +35,17 @@ public:
     // entry that differs or cannot be unpacked.
     bool verifyContents(QIODevice& file);
 
+    // What unpacking one entry gave: the fault that stopped it, worded to follow the entry's name
+    // ("is cut short"; empty when none), and how many bytes came out with their checksum.
+    struct Unpacked {
+        QString fault;
+        qint64 size = 0;
+        quint32 crc = 0;
+    };
+    // Unpacks one entry a piece at a time, in memory, handing each piece to `take` (when given);
+    // nothing past the entry's listed size is unpacked.
+    static Unpacked unpack(QIODevice& file, const Entry& entry, const std::function<void(QByteArrayView)>& take = {});
+
     QString error() const { return m_error; }
     bool contains(const QString& name) const { return m_sizes.contains(name); }
     // -1 for a part the file does not hold.
@@ -41,6 +55,9 @@ public:
     int count() const { return int(m_entries.size()); }
     // The sum of the listed unpacked sizes.
     qint64 totalUncompressedSize() const { return m_totalUncompressed; }
+    // Whether the table needed the large-file (zip64) records: its end, or an entry's sizes or
+    // offset, stood in them.
+    bool usesLargeFileRecords() const { return m_largeFile; }
 
 private:
     bool fail(const QString& why);
@@ -49,5 +66,6 @@ private:
     QList<Entry> m_entries;
     QHash<QString, qint64> m_sizes;
     qint64 m_totalUncompressed = 0;
+    bool m_largeFile = false;
     QString m_error;
 };

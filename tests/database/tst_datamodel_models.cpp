@@ -501,6 +501,41 @@ private slots:
         QVERIFY(!t.roster->isRemoved());
     }
 
+    void transactionKeepsTheObjectsItOnlyRead_data() { transactionTakesBackTheObjectsItMade_data(); }
+
+    void transactionKeepsTheObjectsItOnlyRead()
+    {
+        QFETCH(bool, committed);
+        makeTree();
+        // Read again from the file, nothing of it is live before the transaction.
+        m_fx->reopen();
+        const DatabaseQueuePtr q = m_fx->queue();
+        PedometerPtr stored;
+        RosterPtr entry;
+        {
+            ModelTransaction transaction(q);
+            QVERIFY(transaction.isOpen());
+            stored = Pedometer::pedometers().value(0);
+            QVERIFY(stored);
+            const PeClassPtr peClass = Instructor::getAllInstructorsInDatabase(q).first()->enumeratorOfGrades().first()->peClasses().first();
+            entry = peClass->enumeratorOfRosters().value(0);
+            QVERIFY(entry);
+            const StudentPtr added = Student::initWithFirstName(QStringLiteral("Zed"), QStringLiteral("Ray"), QString(), 2, q);
+            QVERIFY(Roster::initWithPeClass(peClass, added, q));
+            if (committed)
+                QVERIFY(transaction.commit());
+        }
+        QVERIFY(!stored->isRemoved());
+        QVERIFY(!entry->isRemoved());
+        QVERIFY(!entry->student()->isRemoved());
+        QVERIFY(!entry->peClass()->isRemoved());
+        QCOMPARE(entry->pedometer(), stored);
+        // Still the one live object of its row.
+        QCOMPARE(Pedometer::getWithPedometerNumber(12), stored);
+        QCOMPARE(entry->peClass()->enumeratorOfRosters().value(0), entry);
+        QCOMPARE(entry->peClass()->enumeratorOfRosters().size(), committed ? 2 : 1);
+    }
+
     void pedometerLookups()
     {
         const DatabaseQueuePtr q = m_fx->queue();

@@ -4,7 +4,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <cstdlib>
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 class TestRegularFile : public QObject {
     Q_OBJECT
@@ -92,6 +96,31 @@ private slots:
         QFile in;
         QVERIFY(in.open(opened.fd.get(), QIODevice::ReadOnly));
         QCOMPARE(in.readAll(), QByteArray("rows"));
+    }
+
+    void aTerminalPickedAsAFileDoesNotBecomeTheProgramsOwn()
+    {
+        const int master = ::posix_openpt(O_RDWR | O_NOCTTY);
+        if (master < 0)
+            QSKIP("no terminals can be made here");
+        QVERIFY(::grantpt(master) == 0 && ::unlockpt(master) == 0);
+        const QString terminal = QString::fromLocal8Bit(::ptsname(master));
+        // A process of its own session without a terminal takes the first one it opens, unless
+        // told not to; /dev/tty then names it.
+        const pid_t child = ::fork();
+        if (child == 0) {
+            ::setsid();
+            const RegularFile::Opened opened = RegularFile::open(terminal);
+            const bool refused = opened.fault == RegularFile::Fault::NotRegular;
+            const bool taken = ::open("/dev/tty", O_RDONLY | O_NOCTTY) >= 0;
+            ::_exit(refused && !taken ? 0 : 1);
+        }
+        QVERIFY(child > 0);
+        int status = 0;
+        QCOMPARE(::waitpid(child, &status, 0), child);
+        ::close(master);
+        QVERIFY(WIFEXITED(status));
+        QCOMPARE(WEXITSTATUS(status), 0);
     }
 };
 

@@ -94,6 +94,34 @@ inline QByteArray zip(const QList<Entry>& entries)
     return out;
 }
 
+// The zip of `zip` (as written above: no comment) with its end in the large-file (zip64)
+// records, as a writer of archives past 4 GB or 65,535 entries puts it.
+inline QByteArray withLargeFileEnd(const QByteArray& zip)
+{
+    auto le = [](QByteArray& b, quint64 v, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            b.append(char((v >> (8 * i)) & 0xFF));
+    };
+    auto at = [&](qsizetype from, int bytes) {
+        quint64 v = 0;
+        for (int i = bytes - 1; i >= 0; --i)
+            v = (v << 8) | quint8(zip.at(from + i));
+        return v;
+    };
+    const qsizetype end = zip.size() - 22;
+    const quint64 entries = at(end + 10, 2);
+    const quint64 directorySize = at(end + 12, 4);
+    const quint64 directoryOffset = at(end + 16, 4);
+    QByteArray out = zip.left(end);
+    const quint64 recordAt = quint64(out.size());
+    le(out, 0x06064b50, 4); le(out, 44, 8); le(out, 45, 2); le(out, 45, 2); le(out, 0, 4); le(out, 0, 4);
+    le(out, entries, 8); le(out, entries, 8); le(out, directorySize, 8); le(out, directoryOffset, 8);
+    le(out, 0x07064b50, 4); le(out, 0, 4); le(out, recordAt, 8); le(out, 1, 4);
+    le(out, 0x06054b50, 4); le(out, 0, 2); le(out, 0, 2); le(out, 0xFFFF, 2); le(out, 0xFFFF, 2);
+    le(out, 0xFFFFFFFF, 4); le(out, 0xFFFFFFFF, 4); le(out, 0, 2);
+    return out;
+}
+
 // Writes the bytes, making the folders on the way.
 inline bool writeFile(const QString& path, const QByteArray& bytes)
 {

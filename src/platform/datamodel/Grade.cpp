@@ -44,7 +44,7 @@ GradePtr Grade::initIntoGrade(const QString& gradeName, const InstructorPtr& ins
     if (!ok)
         return nullptr;
     GradePtr grade(new Grade(database, id, gradeName, instructor, true));
-    database->models().insert(ModelKind::Grade, id, grade);
+    database->models().insertMade(ModelKind::Grade, id, grade);
     return grade;
 }
 

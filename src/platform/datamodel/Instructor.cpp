@@ -41,7 +41,7 @@ InstructorPtr Instructor::initWithiInstructorName(const QString& name, const QSt
     if (!ok)
         return nullptr;
     InstructorPtr instructor(new Instructor(database, id, name, instructorNumber, true));
-    database->models().insert(ModelKind::Instructor, id, instructor);
+    database->models().insertMade(ModelKind::Instructor, id, instructor);
     return instructor;
 }
 

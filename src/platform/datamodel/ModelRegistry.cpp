@@ -11,6 +11,11 @@ ModelObjectPtr ModelRegistry::find(ModelKind kind, const QUuid& id) const
 void ModelRegistry::insert(ModelKind kind, const QUuid& id, ModelObjectPtr object)
 {
     m_objects[size_t(kind)].insert(id, std::move(object));
+}
+
+void ModelRegistry::insertMade(ModelKind kind, const QUuid& id, ModelObjectPtr object)
+{
+    insert(kind, id, std::move(object));
     if (m_notingDepth > 0)
         m_made.append({kind, id});
 }

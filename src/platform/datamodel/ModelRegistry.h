@@ -27,7 +27,11 @@ public:
     {
         return std::static_pointer_cast<T>(find(kind, id));
     }
+    // A row read from the file.
     void insert(ModelKind kind, const QUuid& id, ModelObjectPtr object);
+    // A row just added to the file: an open transaction notes it, so that its rollback can let
+    // the object go again. A row merely read meanwhile was there before and stays.
+    void insertMade(ModelKind kind, const QUuid& id, ModelObjectPtr object);
     void erase(ModelKind kind, const QUuid& id);
     QList<ModelObjectPtr> objects(ModelKind kind) const;
     template <class T>
@@ -40,7 +44,7 @@ public:
     }
     void clear();
 
-    // The objects inserted while a transaction is open, so that its rollback can let them go.
+    // The objects made while a transaction is open, so that its rollback can let them go.
     using Made = QList<std::pair<ModelKind, QUuid>>;
     // Begins one level; the position its notes start at.
     qsizetype startNotingMade();

@@ -6,6 +6,8 @@
 #include "Roster.h"
 #include "Student.h"
 
+#include <QSet>
+
 bool ModelRemoval::collectIds(DatabaseConnection& db, const QString& sql, const QUuid& parent, QList<QUuid>& into)
 {
     ResultSetPtr rs = db.executeQuery(sql, {parent});
@@ -107,8 +109,14 @@ void ModelRemoval::forgetLiveObjects(const DatabaseQueuePtr& queue) const
         return;
     queue->inDatabase([&](DatabaseConnection& db) {
         QStringList keys;
-        for (const QUuid& id : studentIds)
-            keys += registry.recountStudent(db, id);
+        // A student with several of the entries is read again once.
+        QSet<QUuid> recounted;
+        for (const QUuid& id : studentIds) {
+            if (!recounted.contains(id)) {
+                recounted.insert(id);
+                keys += registry.recountStudent(db, id);
+            }
+        }
         Student::refreshDuplicates(queue, db, keys);
     });
 }

@@ -69,6 +69,5 @@ void ModelTransaction::forget(const ModelRegistry::Made& made)
     QStringList keys;
     for (const StudentPtr& student : registry.objectsAs<Student>(ModelKind::Student))
         keys << ModelRegistry::nameKey(student->firstName(), student->lastName());
-    keys.removeDuplicates();
     m_queue->inDatabase([&](DatabaseConnection& db) { Student::refreshDuplicates(m_queue, db, keys); });
 }

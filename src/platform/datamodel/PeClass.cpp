@@ -48,7 +48,7 @@ PeClassPtr PeClass::initWithClassName(const QString& className, const GradePtr& 
     if (!ok)
         return nullptr;
     PeClassPtr peClass(new PeClass(database, id, className, description, grade, true));
-    database->models().insert(ModelKind::PeClass, id, peClass);
+    database->models().insertMade(ModelKind::PeClass, id, peClass);
     return peClass;
 }
 

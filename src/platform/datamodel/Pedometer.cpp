@@ -41,7 +41,7 @@ PedometerPtr Pedometer::initWithDbQueue(const DatabaseQueuePtr& database, qint64
     if (!ok)
         return nullptr;
     PedometerPtr pedometer(new Pedometer(database, id, pedometerNumber, serialNumber));
-    database->models().insert(ModelKind::Pedometer, id, pedometer);
+    database->models().insertMade(ModelKind::Pedometer, id, pedometer);
     return pedometer;
 }
 

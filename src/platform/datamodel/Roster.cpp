@@ -81,7 +81,7 @@ RosterPtr Roster::initWithPeClass(const PeClassPtr& peClass, const StudentPtr& s
     if (!ok)
         return nullptr;
     RosterPtr roster(new Roster(database, id, peClass, student, nullptr, true));
-    database->models().insert(ModelKind::Roster, id, roster);
+    database->models().insertMade(ModelKind::Roster, id, roster);
     emit peClass->rosterAdded(roster);
     return roster;
 }

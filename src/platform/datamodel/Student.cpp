@@ -55,7 +55,7 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
             return;
         student.reset(new Student(database, id, firstName, lastName, gender, studentNumber));
         ModelRegistry& registry = database->models();
-        registry.insert(ModelKind::Student, id, student);
+        registry.insertMade(ModelKind::Student, id, student);
         const QString key = ModelRegistry::nameKey(firstName, lastName);
         registry.indexStudent(key, id);
         // Counted once it has an entry; until then only its own mark can change.
@@ -67,7 +67,10 @@ StudentPtr Student::initWithFirstName(const QString& firstName, const QString& l
 void Student::refreshDuplicates(const DatabaseQueuePtr& queue, DatabaseConnection& db, const QStringList& keys)
 {
     ModelRegistry& registry = queue->models();
-    for (const QString& key : keys) {
+    // Callers gather keys from several students at once; each is looked at once.
+    QStringList unique = keys;
+    unique.removeDuplicates();
+    for (const QString& key : std::as_const(unique)) {
         for (const QUuid& id : registry.studentsNamed(key)) {
             if (StudentPtr student = registry.findAs<Student>(ModelKind::Student, id))
                 student->setDuplicated(registry.hasNamesake(db, key, id));

@@ -4,27 +4,17 @@
 #include "Strings.h"
 #include "XlsxImportFactory.h"
 #include "XlsxPackage.h"
+#include "ZipDirectory.h"
 
 #include <orcus/orcus_xlsx.hpp>
 
+#include <QBuffer>
 #include <QXmlStreamReader>
 
 #include <algorithm>
 #include <exception>
 
 namespace {
-
-quint32 le16(const QByteArray& bytes, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
-    return quint32(p[0]) | (quint32(p[1]) << 8);
-}
-
-quint32 le32(const QByteArray& bytes, qsizetype at)
-{
-    const auto* p = reinterpret_cast<const uchar*>(bytes.constData()) + at;
-    return quint32(p[0]) | (quint32(p[1]) << 8) | (quint32(p[2]) << 16) | (quint32(p[3]) << 24);
-}
 
 // "B12" as zero-based row 11, column 1; false for anything else.
 bool parseCellAddress(QStringView address, int& row, int& col)
@@ -273,57 +263,23 @@ bool XlsxBook::load(const QString& path)
 
 bool XlsxBook::checkZipDirectory(const QByteArray& bytes)
 {
-    // The end-of-central-directory record sits in the last 22 bytes plus any comment.
-    constexpr qsizetype eocdSize = 22;
-    qsizetype eocd = -1;
-    const qsizetype lowest = std::max<qsizetype>(0, bytes.size() - eocdSize - 0xFFFF);
-    for (qsizetype at = bytes.size() - eocdSize; at >= lowest; --at) {
-        if (le32(bytes, at) == 0x06054b50) {
-            eocd = at;
-            break;
-        }
-    }
-    if (eocd < 0) {
+    QBuffer file;
+    file.setData(bytes);
+    ZipDirectory directory;
+    if (!file.open(QIODevice::ReadOnly) || !directory.read(file)) {
         m_error = text("EXCEL_NOT_A_WORKBOOK");
         return false;
     }
-    const quint32 entries = le16(bytes, eocd + 10);
-    const quint32 directorySize = le32(bytes, eocd + 12);
-    const quint32 directoryOffset = le32(bytes, eocd + 16);
-    // A class list never needs the 64-bit zip extensions; their markers are refused with the sizes.
-    if (entries == 0xFFFF || directoryOffset == 0xFFFFFFFFu
-        || qint64(directoryOffset) + qint64(directorySize) > qint64(eocd)) {
+    if (directory.totalUncompressedSize() > maximumUnpackedBytes) {
+        m_error = text("EXCEL_UNPACKED_TOO_LARGE").arg(maximumUnpackedBytes / (1024 * 1024));
+        return false;
+    }
+    // A class list never needs the large-file zip records.
+    if (directory.usesLargeFileRecords()) {
         m_error = text("EXCEL_NOT_A_WORKBOOK");
         return false;
     }
-    qint64 unpacked = 0;
-    bool hasWorkbook = false;
-    qsizetype at = qsizetype(directoryOffset);
-    const qsizetype end = qsizetype(directoryOffset) + qsizetype(directorySize);
-    for (quint32 i = 0; i < entries; ++i) {
-        if (at + 46 > end || le32(bytes, at) != 0x02014b50) {
-            m_error = text("EXCEL_NOT_A_WORKBOOK");
-            return false;
-        }
-        const quint32 size = le32(bytes, at + 24);
-        const qsizetype nameLength = le16(bytes, at + 28);
-        const qsizetype extraLength = le16(bytes, at + 30);
-        const qsizetype commentLength = le16(bytes, at + 32);
-        if (at + 46 + nameLength > end) {
-            m_error = text("EXCEL_NOT_A_WORKBOOK");
-            return false;
-        }
-        const QByteArray name = bytes.mid(at + 46, nameLength);
-        if (name == "xl/workbook.xml")
-            hasWorkbook = true;
-        unpacked += (size == 0xFFFFFFFFu) ? maximumUnpackedBytes + 1 : qint64(size);
-        if (unpacked > maximumUnpackedBytes) {
-            m_error = text("EXCEL_UNPACKED_TOO_LARGE").arg(maximumUnpackedBytes / (1024 * 1024));
-            return false;
-        }
-        at += 46 + nameLength + extraLength + commentLength;
-    }
-    if (!hasWorkbook) {
+    if (!directory.contains(QStringLiteral("xl/workbook.xml"))) {
         m_error = text("EXCEL_NO_WORKBOOK_PART");
         return false;
     }

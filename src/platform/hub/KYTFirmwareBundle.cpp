@@ -26,12 +26,10 @@ bool leavesItsFolder(const QString& name)
 // Why the file is no firmware archive; empty when it is one.
 QString archiveFault(const QString& path)
 {
-    const RegularFile::Opened opened = RegularFile::open(path);
-    if (!opened.ok())
-        return opened.reason;
+    RegularFile::Opened opened;
     QFile file;
-    if (!file.open(opened.fd.get(), QIODevice::ReadOnly, QFileDevice::DontCloseHandle))
-        return file.errorString();
+    if (const QString why = RegularFile::openFile(path, opened, file); !why.isEmpty())
+        return why;
     ZipDirectory directory;
     if (!directory.read(file, KYTFirmwareBundle::maxEntries))
         return QStringLiteral("it is not a zip archive that can be read: %1").arg(directory.error());

@@ -157,6 +157,13 @@ void XlsxBookTest::sheetNamedByAnAbsolutePathIsRead()
     QCOMPARE(sheet->readStr(1, 4), std::optional<QString>(QStringLiteral("Zoe")));
     QCOMPARE(sheet->cellType(1, 5), XlsxSheet::Empty);
     QCOMPARE(sheet->lastCol(), 5);
+
+    // Bytes some program left after the zip's end do not hide the workbook.
+    QVERIFY(XlsxFixture::writeFile(file, XlsxFixture::sheetWorkbook(sheetData, true) + QByteArray(100, '\0')));
+    XlsxBook followed;
+    QVERIFY2(followed.load(file), qPrintable(followed.errorMessage()));
+    QVERIFY(followed.getSheet(0));
+    QCOMPARE(followed.getSheet(0)->readStr(1, 0), std::optional<QString>(QStringLiteral("Zoe")));
 }
 
 void XlsxBookTest::unreadableFilesSayWhy_data()
@@ -176,6 +183,9 @@ void XlsxBookTest::unreadableFilesSayWhy_data()
     QByteArray cut = XlsxFixture::storedZip({{"xl/workbook.xml", "<x/>"}});
     cut.chop(30);
     QTest::newRow("cut short") << cut << QStringLiteral("not an Excel workbook");
+    QTest::newRow("large-file zip records")
+        << ZipFixture::withLargeFileEnd(XlsxFixture::sheetWorkbook("<row r=\"1\"><c r=\"A1\"><v>1</v></c></row>"))
+        << QStringLiteral("not an Excel workbook");
 }
 
 void XlsxBookTest::unreadableFilesSayWhy()

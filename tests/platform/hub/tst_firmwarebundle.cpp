@@ -78,6 +78,7 @@ void TestFirmwareBundle::archiveIsLookedInto_data()
         << archiveOf({ZipFixture::stored("firmware/", {}), ZipFixture::stored("firmware/empty.bin", {})})
         << "it holds no file that is not empty";
     QTest::newRow("sound archive") << FirmwareFixture::hubArchive() << QString();
+    QTest::newRow("sound archive followed by more bytes") << FirmwareFixture::hubArchive() + QByteArray(100, '\0') << QString();
 }
 
 void TestFirmwareBundle::archiveIsLookedInto()

@@ -409,7 +409,7 @@ void ReportsController::showRefill(ReportPage p, ReportTableModel<Row>& model, R
 template <typename Row>
 bool ReportsController::sortInBackground(ReportPage p, ReportTableModel<Row>& model, int column, Qt::SortOrder order)
 {
-    // A reading under way sorts its rows as the header shows when it hands them over.
+    // A reading or sort under way sorts the rows as the header shows when it ends.
     if (isRefilling(p))
         return true;
     if (model.rowCount() <= kSortHereLimit || column < 0 || column >= model.columns().size())
@@ -425,13 +425,19 @@ bool ReportsController::sortInBackground(ReportPage p, ReportTableModel<Row>& mo
         [sorted, rows, by, order](ReportRefillJob& job) {
             *sorted = ReportTableModel<Row>::sortedOrder(rows, by, order, [&job] { return job.isCancelled(); });
         },
-        [this, p, generation, sorted, &model, rows] {
+        [this, p, generation, sorted, &model, rows, column, order] {
             if (state(p).generation != generation)
                 return;
             setRefilling(p, false);
+            ReportSortProxy* proxy = page(p).proxy();
+            // The header was clicked while this sort ran: this order is no longer the one shown.
+            if (proxy->sortColumn() != column || proxy->sortOrder() != order) {
+                proxy->sort(proxy->sortColumn(), proxy->sortOrder());
+                return;
+            }
             // The rows sorted must still be the rows shown.
             if (model.rows().constData() == rows.constData() && model.rowCount() == rows.size())
-                page(p).proxy()->setOrder(std::move(*sorted));
+                proxy->setOrder(std::move(*sorted));
         });
     return true;
 }

@@ -99,7 +99,7 @@ QList<ReportTableColumn<ReportRowWorkout>> workoutColumns()
     };
     ReportTableColumn<R> date;
     date.identifier = ReportPageColumns::identifier(P, QStringLiteral("Date"));
-    date.text = [](const R& r) { return QVariant(DVT::toWorkoutSlashDate(r.date()).value_or(QString())); };
+    date.text = [](const R& r) { return QVariant(DVT::shortDate(r.readTime().toLocalTime().date())); };
     date.sortKey = [](const R& r) { return QVariant(r.readTime()); };
     c << date;
     ReportTableColumn<R> time;

@@ -285,6 +285,7 @@ void TestReportsController::workoutsRowsInQueryOrder()
     QCOMPARE(cell(ReportPage::Workouts, 0, "Steps"), QStringLiteral("600"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "PedoNumber"), QStringLiteral("7"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "Title"), QStringLiteral("Smith"));
+    QCOMPARE(cell(ReportPage::Workouts, 0, "Date"), QLocale().toString(QDate(2015, 3, 2), QLocale::ShortFormat));
     // Bob has no pedometer: an empty cell, not -1.
     int bobRow = -1;
     for (int row = 0; row < 4; ++row)

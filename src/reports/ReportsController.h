@@ -331,6 +331,7 @@ private:
     void setRefilling(ReportPage page, bool refilling);
     void refillAfterWrite();
     void datesChanged();
+    void cancelDateRefill();
     // Print refuses a page that shows a failure or reversed dates, with the page's own words.
     bool refusesToPrint(ReportPage page);
     void printTablePage(ReportPage page);

@@ -122,7 +122,11 @@ ReportsController::ReportsController(ReportsHost* host, QObject* parent)
 ReportsController::~ReportsController()
 {
     cancelDateRefill();
-    // The workers stop at their next check; none may outlive the rows it fills.
+    // None may outlive the rows it fills. Every worker is told before any is waited for, so they
+    // stop together at their next check instead of one after the other. Nothing is signalled:
+    // the window is going.
+    for (const auto& job : m_jobs)
+        job->cancel();
     m_jobs.clear();
     if (m_view)
         m_view->removeEventFilter(this);

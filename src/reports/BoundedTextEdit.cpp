@@ -1,5 +1,7 @@
 #include "BoundedTextEdit.h"
 
+#include "SchemaLengths.h"
+
 #include <QMimeData>
 #include <QTextCursor>
 
@@ -14,12 +16,8 @@ BoundedTextEdit::BoundedTextEdit(qsizetype maximumLength, QWidget* parent)
 
 QString BoundedTextEdit::cut(const QString& text, qsizetype maximumLength)
 {
-    if (text.size() <= maximumLength)
-        return text;
-    qsizetype length = std::max<qsizetype>(0, maximumLength);
-    if (length > 0 && text.at(length - 1).isHighSurrogate())
-        --length;
-    return text.left(length);
+    // No room left (a paste into a full editor) takes nothing.
+    return SchemaLengths::fit(text, std::max<qsizetype>(0, maximumLength));
 }
 
 void BoundedTextEdit::insertFromMimeData(const QMimeData* source)

@@ -89,10 +89,11 @@ ReportPageView::ReportPageView(QAbstractItemModel* model, QStringList identifier
     m_table->horizontalHeader()->setResizeContentsPrecision(kRowsSized);
     layout->addWidget(m_table, 1);
 
-    // A width the user dragged is kept as the column's floor for the rest of the run.
+    // A width the user dragged is kept as the column's floor for the rest of the run. Hiding a
+    // column (to 0) and showing it again (from 0) is no width of the user's.
     QObject::connect(m_table->horizontalHeader(), &QHeaderView::sectionResized, m_widget,
-                     [this](int logical, int, int size) {
-                         if (!m_sizing)
+                     [this](int logical, int oldSize, int size) {
+                         if (!m_sizing && oldSize > 0 && size > 0)
                              m_userWidths.insert(logical, size);
                      });
 }

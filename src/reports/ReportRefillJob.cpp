@@ -101,6 +101,8 @@ bool ReportRefillJob::read(const std::function<void(const DatabaseQueuePtr& queu
             m_openError = connection->lastErrorMessage();
             return false;
         }
+        // A lock met is waited out below, not a failure.
+        connection->setRetriesWhenLocked(true);
         sqlite3* db = connection->handle();
         sqlite3_busy_handler(db, &ReportRefillJob::busyWait, this);
         sqlite3_progress_handler(db, kProgressSteps, &ReportRefillJob::progressCheck, this);

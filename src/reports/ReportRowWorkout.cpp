@@ -7,25 +7,7 @@
 
 #include <QLocale>
 
-#include <cmath>
-#include <limits>
-
-// Times are whole seconds on screen; a value that cannot be truncated shows as nothing.
-static qint32 truncated(double seconds)
-{
-    if (!std::isfinite(seconds))
-        return 0;
-    const double whole = std::trunc(seconds);
-    if (whole > std::numeric_limits<qint32>::max() || whole < std::numeric_limits<qint32>::min())
-        return 0;
-    return qint32(whole);
-}
-
-ReportRowWorkout::ReportRowWorkout(const WorkoutReport& workout)
-    : m_workoutId(workout.workoutId()),
-      m_readTime(workout.readTime()),
-      m_steps(workout.step()),
-      m_spm(workout.spm())
+ReportRowWorkout::ReportRowWorkout(const WorkoutReport& workout) : m_numbers(workout.numbers())
 {
     auto* entry = new ReportRowWorkoutEntry;
     entry->instructorName = workout.instructorName();
@@ -36,18 +18,6 @@ ReportRowWorkout::ReportRowWorkout(const WorkoutReport& workout)
     entry->studentNumber = workout.studentNumber();
     entry->pedoNumber = workout.pedometerID();
     m_entry = QExplicitlySharedDataPointer<const ReportRowWorkoutEntry>(entry);
-    double bands[WorkoutReport::bandCount];
-    for (int i = 0; i < WorkoutReport::bandCount; ++i)
-        bands[i] = workout.mvpaBand(80 + 10 * i);
-    setTimes(workout.mvpa(), workout.actTime(), bands);
-}
-
-void ReportRowWorkout::setTimes(double mvpa, double activityTime, const double* bands)
-{
-    m_mvpa = truncated(mvpa);
-    m_activityTime = truncated(activityTime);
-    for (int i = 0; i < WorkoutReport::bandCount; ++i)
-        m_bands[i] = truncated(bands[i]);
 }
 
 ReportRowWorkout::Reader::Reader(const ResultSet& rows)
@@ -78,41 +48,36 @@ ReportRowWorkout ReportRowWorkout::Reader::row(const ResultSet& row)
     } else {
         made.m_entry = *found;
     }
-    made.m_steps = row.intForColumnIndex(c.steps);
-    made.m_spm = row.intForColumnIndex(c.spm);
-    made.m_workoutId = row.uuidForColumnIndex(c.workoutId);
-    made.m_readTime = ReportColumns::readTime(row, c.readTime);
-    made.m_mvpa = row.intForColumnIndex(c.mvpa);
-    made.m_activityTime = row.intForColumnIndex(c.activeTime);
-    for (int i = 0; i < WorkoutReport::bandCount; ++i)
-        made.m_bands[i] = row.intForColumnIndex(c.bands[i]);
+    made.m_numbers = WorkoutReport::Numbers(row, c);
     return made;
 }
 
 QString ReportRowWorkout::date() const
 {
-    return m_readTime.isValid() ? QLocale().toString(m_readTime.toLocalTime(), QStringLiteral("M-d-yy"))
+    const QDateTime& readTime = m_numbers.readTime;
+    return readTime.isValid() ? QLocale().toString(readTime.toLocalTime(), QStringLiteral("M-d-yy"))
                                 : QStringLiteral("");
 }
 
 QString ReportRowWorkout::time() const
 {
-    return m_readTime.isValid() ? QLocale().toString(m_readTime.toLocalTime(), QStringLiteral("h:mm Ap"))
+    const QDateTime& readTime = m_numbers.readTime;
+    return readTime.isValid() ? QLocale().toString(readTime.toLocalTime(), QStringLiteral("h:mm Ap"))
                                 : QStringLiteral("");
 }
 
 qint64 ReportRowWorkout::stepsPerMinute() const
 {
-    if (!(m_activityTime > 0))
+    if (!(activityTime() > 0))
         return 0;
     // In 64 bits: a 32-bit product of steps and 60 overflows past about 35 million steps.
-    return qint64(double(qint64(m_steps) * 60) / double(m_activityTime));
+    return qint64(double(qint64(steps()) * 60) / double(activityTime()));
 }
 
 double ReportRowWorkout::percentMVPA() const
 {
-    if (m_activityTime > 0 && m_mvpa > 0)
-        return double(float(double(m_mvpa) / double(m_activityTime)));
+    if (activityTime() > 0 && mvpa() > 0)
+        return double(float(double(mvpa()) / double(activityTime())));
     return 0;
 }
 
@@ -124,5 +89,5 @@ QString ReportRowWorkout::percentMVPAString() const
 qint64 ReportRowWorkout::mvpaBand(int band) const
 {
     const int index = WorkoutReport::bandIndex(band);
-    return index < 0 ? 0 : m_bands[index];
+    return index < 0 ? 0 : m_numbers.bands[index];
 }

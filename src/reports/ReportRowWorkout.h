@@ -89,44 +89,36 @@ public:
     QString date() const;
     // "h:mm AM" in the locale's marker; "" when the read time could not be read.
     QString time() const;
-    qint32 steps() const { return m_steps; }
+    qint32 steps() const { return m_numbers.steps; }
     qint64 stepsPerMinute() const;
     QString percentMVPAString() const;
-    qint64 mvpa() const { return m_mvpa; }
-    qint64 activityTime() const { return m_activityTime; }
-    qint32 spm() const { return m_spm; }
+    qint64 mvpa() const { return m_numbers.mvpa; }
+    qint64 activityTime() const { return m_numbers.activeTime; }
+    qint32 spm() const { return m_numbers.spm; }
     // band 80, 90, ..., 160; 0 for any other value.
     qint64 mvpaBand(int band) const;
-    qint64 mvpa80() const { return m_bands[0]; }
-    qint64 mvpa90() const { return m_bands[1]; }
-    qint64 mvpa100() const { return m_bands[2]; }
-    qint64 mvpa110() const { return m_bands[3]; }
-    qint64 mvpa120() const { return m_bands[4]; }
-    qint64 mvpa130() const { return m_bands[5]; }
-    qint64 mvpa140() const { return m_bands[6]; }
-    qint64 mvpa150() const { return m_bands[7]; }
-    qint64 mvpa160() const { return m_bands[8]; }
-    QString spmString() const { return QString::number(m_spm); }
+    qint64 mvpa80() const { return m_numbers.bands[0]; }
+    qint64 mvpa90() const { return m_numbers.bands[1]; }
+    qint64 mvpa100() const { return m_numbers.bands[2]; }
+    qint64 mvpa110() const { return m_numbers.bands[3]; }
+    qint64 mvpa120() const { return m_numbers.bands[4]; }
+    qint64 mvpa130() const { return m_numbers.bands[5]; }
+    qint64 mvpa140() const { return m_numbers.bands[6]; }
+    qint64 mvpa150() const { return m_numbers.bands[7]; }
+    qint64 mvpa160() const { return m_numbers.bands[8]; }
+    QString spmString() const { return QString::number(m_numbers.spm); }
 
-    QUuid workoutId() const { return m_workoutId; }
+    QUuid workoutId() const { return m_numbers.workoutId; }
     // Invalid when the stored read time could not be read.
-    QDateTime readTime() const { return m_readTime; }
-    QDate readDay() const { return m_readTime.date(); }
+    QDateTime readTime() const { return m_numbers.readTime; }
+    QDate readDay() const { return m_numbers.readTime.date(); }
     // The number behind percentMVPAString, for sorting.
     double percentMVPA() const;
 
 private:
     ReportRowWorkout() = default;
-    void setTimes(double mvpa, double activityTime, const double* bands);
 
     QExplicitlySharedDataPointer<const ReportRowWorkoutEntry> m_entry;
-    QUuid m_workoutId;
-    QDateTime m_readTime;
-    qint32 m_steps = 0;
-    qint32 m_spm = 0;
-    // Whole seconds; stored workouts hold 32-bit seconds.
-    qint32 m_mvpa = 0;
-    qint32 m_activityTime = 0;
-    qint32 m_bands[WorkoutReport::bandCount] = {};
+    WorkoutReport::Numbers m_numbers;
 };
 Q_DECLARE_TYPEINFO(ReportRowWorkout, Q_RELOCATABLE_TYPE);

@@ -47,6 +47,12 @@ public:
     const Row& rowAt(int row) const { return m_rows.at(row); }
     const QList<Column>& columns() const { return m_columns; }
 
+    // What a cell sorts by: the column's sort key, else its text.
+    static QVariant sortValue(const Column& column, const Row& row)
+    {
+        return column.sortKey ? column.sortKey(row) : column.text(row);
+    }
+
     // The rows' order by a column, as the table's header sorts them; empty when cancelled.
     static QList<int> sortedOrder(const QList<Row>& rows, const Column& column, Qt::SortOrder order,
                                   const std::function<bool()>& cancelled = {})
@@ -54,7 +60,7 @@ public:
         QList<QVariant> keys;
         keys.reserve(rows.size());
         for (const Row& row : rows) {
-            keys.append(column.sortKey ? column.sortKey(row) : column.text(row));
+            keys.append(sortValue(column, row));
             if (cancelled && (keys.size() & 0xfff) == 0 && cancelled())
                 return {};
         }
@@ -95,7 +101,7 @@ public:
         case Qt::DisplayRole:
             return column.text(row);
         case ReportSortRole:
-            return column.sortKey ? column.sortKey(row) : column.text(row);
+            return sortValue(column, row);
         case Qt::TextAlignmentRole:
             return QVariant::fromValue(Qt::AlignVCenter | (column.numeric ? Qt::AlignRight : Qt::AlignLeft));
         case Qt::FontRole:

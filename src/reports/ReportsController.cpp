@@ -121,9 +121,12 @@ ReportsController::ReportsController(ReportsHost* host, QObject* parent)
 
 ReportsController::~ReportsController()
 {
-    if (m_dateRefill && m_dateRefillScheduler)
-        m_dateRefillScheduler->cancel(m_dateRefill);
-    // The workers stop at their next check; none may outlive the rows it fills.
+    cancelDateRefill();
+    // None may outlive the rows it fills. Every worker is told before any is waited for, so they
+    // stop together at their next check instead of one after the other. Nothing is signalled:
+    // the window is going.
+    for (const auto& job : m_jobs)
+        job->cancel();
     m_jobs.clear();
     if (m_view)
         m_view->removeEventFilter(this);
@@ -220,9 +223,7 @@ void ReportsController::buildView()
 bool ReportsController::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_view && event->type() == QEvent::Hide && !event->spontaneous()) {
-        if (m_dateRefill && m_dateRefillScheduler)
-            m_dateRefillScheduler->cancel(m_dateRefill);
-        m_dateRefill = 0;
+        cancelDateRefill();
         cancelRefills();
     }
     return QObject::eventFilter(watched, event);
@@ -317,9 +318,7 @@ int ReportsController::getSelectedReportsPage() const
 void ReportsController::updateReportsWithViewReported(bool viewReported)
 {
     // This refill takes the dates as they are now; a date refill still to come would repeat it.
-    if (m_dateRefill && m_dateRefillScheduler)
-        m_dateRefillScheduler->cancel(m_dateRefill);
-    m_dateRefill = 0;
+    cancelDateRefill();
     m_selectedRosters = getAllRostersFromSelection(CurrentlySelected::shared().objects());
     struct Entry {
         void (ReportsController::*refill)();
@@ -411,13 +410,19 @@ void ReportsController::datesChanged()
     // A range chosen in the dialog or the popover comes as a start and an end date: one refill
     // for both. Steps of a date field wait for a pause, so only the date stepped to is read.
     cancelRefills();
-    if (m_dateRefill && m_dateRefillScheduler)
-        m_dateRefillScheduler->cancel(m_dateRefill);
+    cancelDateRefill();
     m_dateRefillScheduler = &Scheduler::shared();
     m_dateRefill = m_dateRefillScheduler->after(m_dateFromField ? kDateStepPause : Scheduler::Duration(0), [this] {
         m_dateRefill = 0;
         updateReportsWithViewReported(false);
     });
+}
+
+void ReportsController::cancelDateRefill()
+{
+    if (m_dateRefill && m_dateRefillScheduler)
+        m_dateRefillScheduler->cancel(m_dateRefill);
+    m_dateRefill = 0;
 }
 
 void ReportsController::postNotification(const QString& name, const QVariantMap& userInfo)

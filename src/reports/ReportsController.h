@@ -309,11 +309,11 @@ private:
     bool datesInOrder(ReportPage page);
     void showFailure(ReportPage page, const QString& error);
     // Reads a page's rows on a worker and shows them when they come, unless a newer request came
-    // first. `read` runs on the worker with its own connection.
-    template <typename Row>
-    void refillInBackground(ReportPage page, ReportTableModel<Row>& model,
-                            std::function<ReportQueryResult<Row>(const DatabaseQueuePtr&,
-                                                                 const std::function<void(qint64)>&)> read,
+    // first. `read(queue, progressed)` runs on the worker with its own connection and gives what
+    // its statement read; `finish` makes the page's rows of that, also on the worker but with no
+    // statement open, so a write from the window does not wait for it.
+    template <typename Row, typename Read, typename Finish>
+    void refillInBackground(ReportPage page, ReportTableModel<Row>& model, Read read, Finish finish,
                             void (ReportsController::*updateUI)());
     template <typename Row>
     void showRefill(ReportPage page, ReportTableModel<Row>& model, Refill<Row>& refill,
@@ -331,6 +331,7 @@ private:
     void setRefilling(ReportPage page, bool refilling);
     void refillAfterWrite();
     void datesChanged();
+    void cancelDateRefill();
     // Print refuses a page that shows a failure or reversed dates, with the page's own words.
     bool refusesToPrint(ReportPage page);
     void printTablePage(ReportPage page);

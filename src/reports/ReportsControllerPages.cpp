@@ -21,6 +21,7 @@
 #include <QSet>
 
 #include <optional>
+#include <type_traits>
 
 namespace DVT = DisplayValueTransformers;
 
@@ -98,7 +99,7 @@ QList<ReportTableColumn<ReportRowWorkout>> workoutColumns()
     };
     ReportTableColumn<R> date;
     date.identifier = ReportPageColumns::identifier(P, QStringLiteral("Date"));
-    date.text = [](const R& r) { return QVariant(DVT::toWorkoutSlashDate(r.date()).value_or(QString())); };
+    date.text = [](const R& r) { return QVariant(DVT::shortDate(r.readTime().toLocalTime().date())); };
     date.sortKey = [](const R& r) { return QVariant(r.readTime()); };
     c << date;
     ReportTableColumn<R> time;
@@ -314,11 +315,9 @@ void ReportsController::showRows(ReportPage p, ReportTableModel<Row>& model, QLi
     releaseFreedMemory(released);
 }
 
-template <typename Row>
-void ReportsController::refillInBackground(
-    ReportPage p, ReportTableModel<Row>& model,
-    std::function<ReportQueryResult<Row>(const DatabaseQueuePtr&, const std::function<void(qint64)>&)> read,
-    void (ReportsController::*updateUI)())
+template <typename Row, typename Read, typename Finish>
+void ReportsController::refillInBackground(ReportPage p, ReportTableModel<Row>& model, Read read, Finish finish,
+                                           void (ReportsController::*updateUI)())
 {
     cancelRefills();
     if (!datesInOrder(p)) {
@@ -341,9 +340,11 @@ void ReportsController::refillInBackground(
     if (refill->sortColumn >= 0 && refill->sortColumn < model.columns().size())
         sortBy = model.columns().at(refill->sortColumn);
 
-    // Rows so far go over now and then; the window shows the count.
-    const auto work = [this, p, refill, read, sortBy](ReportRefillJob& job) {
+    // What the statement read, before it is made into rows.
+    using Records = std::invoke_result_t<const Read&, const DatabaseQueuePtr&, const std::function<void(qint64)>&>;
+    const auto work = [this, p, refill, read, finish, sortBy](ReportRefillJob& job) {
         const quint64 generation = refill->generation;
+        // Rows so far go over now and then; the window shows the count.
         const auto progressed = [this, p, generation](qint64 rows) {
             if (rows % 20000 != 0)
                 return;
@@ -355,13 +356,17 @@ void ReportsController::refillInBackground(
                 },
                 Qt::QueuedConnection);
         };
-        const bool read_ = job.read([&](const DatabaseQueuePtr& worker) { refill->result = read(worker, progressed); });
+        std::optional<Records> records;
+        const bool read_ = job.read([&](const DatabaseQueuePtr& worker) { records = read(worker, progressed); });
         if (!read_) {
             refill->cancelled = job.isCancelled();
             if (!refill->cancelled)
                 refill->result = ReportQueryResult<Row>::failure(job.openError());
             return;
         }
+        // The statement is done: a write from the window goes ahead while the rows are made.
+        refill->result = finish(std::move(*records));
+        records.reset();
         if (sortBy && !refill->result.failed()) {
             refill->order = ReportTableModel<Row>::sortedOrder(refill->result.records(), *sortBy, refill->sortOrder,
                                                                [&job] { return job.isCancelled(); });
@@ -409,7 +414,7 @@ void ReportsController::showRefill(ReportPage p, ReportTableModel<Row>& model, R
 template <typename Row>
 bool ReportsController::sortInBackground(ReportPage p, ReportTableModel<Row>& model, int column, Qt::SortOrder order)
 {
-    // A reading under way sorts its rows as the header shows when it hands them over.
+    // A reading or sort under way sorts the rows as the header shows when it ends.
     if (isRefilling(p))
         return true;
     if (model.rowCount() <= kSortHereLimit || column < 0 || column >= model.columns().size())
@@ -425,13 +430,19 @@ bool ReportsController::sortInBackground(ReportPage p, ReportTableModel<Row>& mo
         [sorted, rows, by, order](ReportRefillJob& job) {
             *sorted = ReportTableModel<Row>::sortedOrder(rows, by, order, [&job] { return job.isCancelled(); });
         },
-        [this, p, generation, sorted, &model, rows] {
+        [this, p, generation, sorted, &model, rows, column, order] {
             if (state(p).generation != generation)
                 return;
             setRefilling(p, false);
+            ReportSortProxy* proxy = page(p).proxy();
+            // The header was clicked while this sort ran: this order is no longer the one shown.
+            if (proxy->sortColumn() != column || proxy->sortOrder() != order) {
+                proxy->sort(proxy->sortColumn(), proxy->sortOrder());
+                return;
+            }
             // The rows sorted must still be the rows shown.
             if (model.rows().constData() == rows.constData() && model.rowCount() == rows.size())
-                page(p).proxy()->setOrder(std::move(*sorted));
+                proxy->setOrder(std::move(*sorted));
         });
     return true;
 }
@@ -456,7 +467,7 @@ void ReportsController::populateWorkoutsReport()
 {
     QList<QUuid> ids = rosterIds(m_selectedRosters);
     const QDate first = getStartDate().date(), last = getEndDate().date();
-    refillInBackground<ReportRowWorkout>(
+    refillInBackground(
         ReportPage::Workouts, *m_workoutsModel,
         [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>& progressed) {
             // The rows are made straight from the statement: a district's year is too many
@@ -476,7 +487,7 @@ void ReportsController::populateWorkoutsReport()
                 return ReportQueryResult<ReportRowWorkout>::failure(*error);
             return ReportQueryResult<ReportRowWorkout>(std::move(rows));
         },
-        &ReportsController::updateWorkoutsReportUI);
+        [](ReportQueryResult<ReportRowWorkout> rows) { return rows; }, &ReportsController::updateWorkoutsReportUI);
 }
 
 void ReportsController::updateWorkoutsReportUI()
@@ -501,11 +512,12 @@ void ReportsController::populateClassSummaryReport()
 {
     const QList<QUuid> ids = rosterIds(m_selectedRosters);
     const QDate first = getStartDate().date(), last = getEndDate().date();
-    refillInBackground<ReportRowSummary>(
+    refillInBackground(
         ReportPage::QuickSummary, *m_classSummaryModel,
         [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
-            return rowsOf<ReportRowSummary>(SummaryReport::getClassSummaryReportForRosters(ids, first, last, queue));
+            return SummaryReport::getClassSummaryReportForRosters(ids, first, last, queue);
         },
+        [](ReportQueryResult<SummaryReport> records) { return rowsOf<ReportRowSummary>(std::move(records)); },
         &ReportsController::updateClassSummaryReportUI);
 }
 
@@ -523,11 +535,13 @@ void ReportsController::populateWeeklySummary()
     const bool totals = m_weeklyTotalButton->isChecked();
     // Weeks start on the day the date ranges' weeks do: the user's locale, taken here.
     const QLocale locale;
-    refillInBackground<ReportRowWeeklySummary>(
+    refillInBackground(
         ReportPage::WeeklySummary, *m_weeklyModel,
-        [ids, first, last, totals, locale](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
-            return rowsOf<ReportRowWeeklySummary>(
-                SummaryReport::getWeeklySummaryReportForRosters(ids, first, last, queue, locale), totals);
+        [ids, first, last, locale](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            return SummaryReport::getWeeklySummaryReportForRosters(ids, first, last, queue, locale);
+        },
+        [totals](ReportQueryResult<SummaryReport> records) {
+            return rowsOf<ReportRowWeeklySummary>(std::move(records), totals);
         },
         &ReportsController::updateWeeklySummaryReportUI);
 }
@@ -542,11 +556,13 @@ void ReportsController::populateMonthlySummary()
     const QList<QUuid> ids = rosterIds(m_selectedRosters);
     const QDate first = getStartDate().date(), last = getEndDate().date();
     const bool totals = m_monthlyTotalButton->isChecked();
-    refillInBackground<ReportRowSummary>(
+    refillInBackground(
         ReportPage::MonthlySummary, *m_monthlyModel,
-        [ids, first, last, totals](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
-            return rowsOf<ReportRowSummary>(
-                SummaryReport::getMonthlySummaryReportForRosters(ids, first, last, queue), totals);
+        [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
+            return SummaryReport::getMonthlySummaryReportForRosters(ids, first, last, queue);
+        },
+        [totals](ReportQueryResult<SummaryReport> records) {
+            return rowsOf<ReportRowSummary>(std::move(records), totals);
         },
         &ReportsController::updateMonthlySummaryReportUI);
 }
@@ -622,10 +638,12 @@ void ReportsController::populatePhysicalActivityReport()
 {
     const QList<QUuid> ids = rosterIds(m_selectedRosters);
     const QDate first = getStartDate().date(), last = getEndDate().date();
-    refillInBackground<ReportRowPhysicalActivity>(
+    refillInBackground(
         ReportPage::PhysicalActivity, *m_physicalModel,
         [ids, first, last](const DatabaseQueuePtr& queue, const std::function<void(qint64)>&) {
-            const auto records = PhysActReport::getPhysActReportForRosters(ids, first, last, queue);
+            return PhysActReport::getPhysActReportForRosters(ids, first, last, queue);
+        },
+        [](const ReportQueryResult<PhysActReport>& records) {
             if (records.failed())
                 return ReportQueryResult<ReportRowPhysicalActivity>::failure(records.errorMessage());
             QList<ReportRowPhysicalActivity> rows;

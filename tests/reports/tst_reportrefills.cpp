@@ -51,6 +51,8 @@ private slots:
     void steppedDateRefillsOncePerPause();
     void treeMoveDuringASlowRefill();
     void sortHoldsThroughRefills();
+    void headerClickedDuringABackgroundSort_data();
+    void headerClickedDuringABackgroundSort();
 
 private:
     void settle();
@@ -321,6 +323,61 @@ void TestReportRefills::sortHoldsThroughRefills()
     unlockFile();
     settle();
     QCOMPARE(stepsShown(), (QList<int>{400, 300, 200}));
+}
+
+void TestReportRefills::headerClickedDuringABackgroundSort_data()
+{
+    QTest::addColumn<QString>("firstColumn");
+    QTest::addColumn<int>("firstOrder");
+    // The second click: a column and order, or no column when the sort is cleared.
+    QTest::addColumn<QString>("thenColumn");
+    QTest::addColumn<int>("thenOrder");
+    QTest::newRow("same column, other order") << "Steps" << int(Qt::AscendingOrder) << "Steps" << int(Qt::DescendingOrder);
+    QTest::newRow("another column") << "Date" << int(Qt::DescendingOrder) << "Steps" << int(Qt::AscendingOrder);
+    QTest::newRow("sort cleared") << "Steps" << int(Qt::DescendingOrder) << QString() << int(Qt::AscendingOrder);
+}
+
+void TestReportRefills::headerClickedDuringABackgroundSort()
+{
+    QFETCH(QString, firstColumn);
+    QFETCH(int, firstOrder);
+    QFETCH(QString, thenColumn);
+    QFETCH(int, thenOrder);
+    // More of Ann's workouts than the window sorts itself: a header click sorts them on a worker.
+    DataModel::currentDBQueue()->inDatabase([this](DatabaseConnection& db) {
+        QVERIFY(db.executeUpdate(
+            "WITH RECURSIVE n(i) AS (SELECT 1 UNION ALL SELECT i + 1 FROM n WHERE i < 30000) "
+            "INSERT INTO Workout (WorkoutId, RosterId, Steps, SPM, MVPA, ActiveTime, ReadTime, Modified) "
+            "SELECT randomblob(16), ?, (i * 7919) % 30011, 5, 60, 120, datetime('2015-03-10 00:00:00', '+' || i || ' seconds'), 1 FROM n",
+            {QVariant::fromValue(m_ann->rosterId())}));
+    });
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    QCOMPARE(rowsShown(), 30004);
+    ReportPageView& page = m_controller->page(ReportPage::Workouts);
+    const auto columnOf = [&page](const QString& word) {
+        return page.columnIndex(ReportPageColumns::identifier(ReportPage::Workouts, word));
+    };
+
+    page.table()->sortByColumn(columnOf(firstColumn), Qt::SortOrder(firstOrder));
+    QVERIFY(m_controller->isRefilling(ReportPage::Workouts));
+    // The user clicks again before that sort is back.
+    if (thenColumn.isEmpty())
+        page.clearSort();
+    else
+        page.table()->sortByColumn(columnOf(thenColumn), Qt::SortOrder(thenOrder));
+    settle();
+
+    QList<int> expected;
+    for (const ReportRowWorkout& row : m_controller->workoutsModel().rows())
+        expected << row.steps();
+    if (!thenColumn.isEmpty()) {
+        std::sort(expected.begin(), expected.end());
+        if (thenOrder == Qt::DescendingOrder)
+            std::reverse(expected.begin(), expected.end());
+    }
+    QCOMPARE(page.proxy()->sortColumn(), thenColumn.isEmpty() ? -1 : columnOf(thenColumn));
+    QVERIFY(stepsShown() == expected);
 }
 
 QTEST_MAIN(TestReportRefills)

@@ -73,6 +73,7 @@ private slots:
     void printRefusesWhatThePageCouldNotShow();
     void classRosterEntryWithoutPedometerShowsAnEmptyCell();
     void columnsFollowTheRowsOfEveryRefill();
+    void columnShownAgainIsNoWidthTheUserChose();
     void modelsPassTheModelTester();
 
     void checkBoxHidesColumnWithoutRefill();
@@ -284,6 +285,7 @@ void TestReportsController::workoutsRowsInQueryOrder()
     QCOMPARE(cell(ReportPage::Workouts, 0, "Steps"), QStringLiteral("600"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "PedoNumber"), QStringLiteral("7"));
     QCOMPARE(cell(ReportPage::Workouts, 0, "Title"), QStringLiteral("Smith"));
+    QCOMPARE(cell(ReportPage::Workouts, 0, "Date"), QLocale().toString(QDate(2015, 3, 2), QLocale::ShortFormat));
     // Bob has no pedometer: an empty cell, not -1.
     int bobRow = -1;
     for (int row = 0; row < 4; ++row)
@@ -642,6 +644,34 @@ void TestReportsController::columnsFollowTheRowsOfEveryRefill()
     settle();
     QCOMPARE(header->sectionSize(lastName), narrow);
     QCOMPARE(header->sectionSize(firstName), 230);
+}
+
+void TestReportsController::columnShownAgainIsNoWidthTheUserChose()
+{
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->selectPage(ReportPage::ClassRoster);
+    settle();
+    ReportPageView& page = m_controller->page(ReportPage::ClassRoster);
+    QHeaderView* header = page.table()->horizontalHeader();
+    const int lastName = column(ReportPage::ClassRoster, "LastName");
+    const int narrow = header->sectionSize(lastName);
+    m_cy->student()->setLastName("Featherstonehaugh-Montgomery");
+    CurrentlySelected::shared().setObjects({m_bob, m_cy});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    QVERIFY(header->sectionSize(lastName) > narrow + 40);
+
+    // The column is hidden and shown again by its check box, at the width it had.
+    QCheckBox* box = page.checkBox(ReportPageColumns::identifier(ReportPage::ClassRoster, "LastName"));
+    box->click();
+    box->click();
+    QVERIFY(!header->isSectionHidden(lastName));
+
+    // That width was the rows', not the user's: short names size it down again.
+    CurrentlySelected::shared().setObjects({m_bob});
+    m_controller->updateReportsWithViewReported(false);
+    settle();
+    QCOMPARE(header->sectionSize(lastName), narrow);
 }
 
 void TestReportsController::modelsPassTheModelTester()

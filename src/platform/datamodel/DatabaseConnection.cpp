@@ -76,6 +76,13 @@ void DatabaseConnection::clearError()
     m_lastErrorMessage.clear();
 }
 
+bool DatabaseConnection::lastErrorIsExpected() const
+{
+    if (m_lastErrorCode == SQLITE_INTERRUPT)
+        return true;
+    return m_retriesWhenLocked && (m_lastErrorCode == SQLITE_BUSY || m_lastErrorCode == SQLITE_LOCKED);
+}
+
 void DatabaseConnection::fail(const QString& what, const QString& sql)
 {
     if (m_db && m_lastErrorCode == 0) {
@@ -84,8 +91,7 @@ void DatabaseConnection::fail(const QString& what, const QString& sql)
     }
     if (m_lastErrorCode == 0)
         m_lastErrorCode = SQLITE_ERROR;
-    // A statement interrupted on purpose stops quietly; its caller knows why.
-    if (m_lastErrorCode == SQLITE_INTERRUPT && !m_crashOnErrors)
+    if (lastErrorIsExpected() && !m_crashOnErrors)
         return;
     const QString line = QStringLiteral("DB Error: %1 \"%2\" (%3) in: %4")
                              .arg(m_lastErrorCode)

@@ -38,6 +38,9 @@ public:
     // With true, a statement that cannot be prepared or run raises DatabaseError.
     void setCrashOnErrors(bool on) { m_crashOnErrors = on; }
     bool crashOnErrors() const { return m_crashOnErrors; }
+    // With true, the owner reads again once a lock on the file is gone, so a lock met is no
+    // error to log.
+    void setRetriesWhenLocked(bool on) { m_retriesWhenLocked = on; }
 
     // Nothing (nullptr) when the statement cannot be prepared or bound.
     ResultSetPtr executeQuery(const QString& sql, const QVariantList& arguments = {});
@@ -63,6 +66,9 @@ public:
     QString lastErrorMessage() const { return m_lastErrorMessage; }
     int lastErrorCode() const { return m_lastErrorCode; }
     bool hadError() const { return m_lastErrorCode != 0; }
+    // The last error is one the owner asked for or reads again after (an interrupt, a lock the
+    // owner retries): it knows why, and nothing is logged.
+    bool lastErrorIsExpected() const;
 
     sqlite3* handle() const { return m_db; }
 
@@ -87,6 +93,7 @@ private:
     QString m_path;
     sqlite3* m_db = nullptr;
     bool m_crashOnErrors = false;
+    bool m_retriesWhenLocked = false;
     // One entry per open level: empty for the outer transaction, else the savepoint's name.
     std::vector<QString> m_levels;
     // Prepared update statements by text, reused because the same few run thousands of times.

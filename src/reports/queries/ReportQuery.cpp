@@ -5,8 +5,6 @@
 
 #include <QtNumeric>
 
-#include <sqlite3.h>
-
 #include <cmath>
 #include <exception>
 #include <limits>
@@ -141,12 +139,13 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     if (!queue || !queue->isOpen())
         return std::nullopt;
     std::optional<QString> error;
-    bool interrupted = false;
+    bool expected = false;
     try {
         queue->inDatabase([&](DatabaseConnection& db) {
             ResultSetPtr rows = db.executeQuery(sql, arguments);
             if (!rows) {
                 error = messageOf(db, QStringLiteral("the statement could not be prepared"));
+                expected = db.lastErrorIsExpected();
                 return;
             }
             while (rows->next())
@@ -154,7 +153,7 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
             // next() also ends on an error in the middle of the rows.
             if (db.hadError())
                 error = messageOf(db, QStringLiteral("reading the rows failed"));
-            interrupted = db.lastErrorCode() == SQLITE_INTERRUPT;
+            expected = db.lastErrorIsExpected();
             rows->close();
         });
     } catch (const std::exception& e) {
@@ -162,8 +161,9 @@ std::optional<QString> ReportQuery::execute(const DatabaseQueuePtr& queue, const
     } catch (...) {
         error = QStringLiteral("unknown error");
     }
-    // A statement interrupted on purpose (a newer request came) is no failure to note.
-    if (error && !interrupted)
+    // A statement interrupted on purpose (a newer request came), or a lock the reader waits out
+    // by reading again, is no failure to note.
+    if (error && !expected)
         SystemLog::write(QStringLiteral("Varnix: A report query failed: %1").arg(*error));
     return error;
 }

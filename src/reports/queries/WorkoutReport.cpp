@@ -68,19 +68,28 @@ WorkoutReport::Columns::Columns(const ResultSet& rows)
         bands[i] = rows.columnIndex(QStringLiteral("MVPA%1").arg(80 + 10 * i));
 }
 
+WorkoutReport::Numbers::Numbers(const ResultSet& row, const Columns& c)
+    : workoutId(row.uuidForColumnIndex(c.workoutId)),
+      readTime(ReportColumns::readTime(row, c.readTime)),
+      steps(row.intForColumnIndex(c.steps)),
+      spm(row.intForColumnIndex(c.spm)),
+      mvpa(row.intForColumnIndex(c.mvpa)),
+      activeTime(row.intForColumnIndex(c.activeTime))
+{
+    for (int i = 0; i < bandCount; ++i)
+        bands[i] = row.intForColumnIndex(c.bands[i]);
+}
+
 WorkoutReport::WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue)
     : WorkoutReport(row, Columns(row), queue)
 {
 }
 
 WorkoutReport::WorkoutReport(const ResultSet& row, const Columns& c, const DatabaseQueuePtr& queue)
-    : m_dbQueue(queue)
+    : m_dbQueue(queue), m_numbers(row, c)
 {
     using namespace ReportColumns;
     m_pedometerID = ReportQuery::clampToInt32(pedometerNumber(row, c.pedNumber));
-    m_step = row.intForColumnIndex(c.steps);
-    m_spm = row.intForColumnIndex(c.spm);
-    m_workoutId = row.uuidForColumnIndex(c.workoutId);
     m_instructorName = text(row, c.instructorName);
     m_gradeName = text(row, c.gradeName);
     m_className = text(row, c.className);
@@ -88,31 +97,26 @@ WorkoutReport::WorkoutReport(const ResultSet& row, const Columns& c, const Datab
     m_studentFirstName = text(row, c.firstName);
     m_studentLastName = text(row, c.lastName);
     m_studentNumber = text(row, c.studentNumber);
-    m_mvpa = row.intForColumnIndex(c.mvpa);
-    m_actTime = row.intForColumnIndex(c.activeTime);
-    for (int i = 0; i < bandCount; ++i)
-        m_bands[i] = row.intForColumnIndex(c.bands[i]);
-    m_readTime = ReportColumns::readTime(row, c.readTime);
 }
 
 double WorkoutReport::mvpaBand(int band) const
 {
     const int index = bandIndex(band);
-    return index < 0 ? 0 : m_bands[index];
+    return index < 0 ? 0 : m_numbers.bands[index];
 }
 
 qint64 WorkoutReport::stepsPerMinute() const
 {
-    if (!(m_actTime > 0))
+    if (!(actTime() > 0))
         return 0;
     // In 64 bits: a 32-bit product of steps and 60 overflows past about 35 million steps.
-    return qint64(double(qint64(m_step) * 60) / m_actTime);
+    return qint64(double(qint64(step()) * 60) / actTime());
 }
 
 float WorkoutReport::percentMVPA() const
 {
-    if (m_actTime > 0 && m_mvpa > 0)
-        return float(m_mvpa / m_actTime);
+    if (actTime() > 0 && mvpa() > 0)
+        return float(mvpa() / actTime());
     return 0;
 }
 

@@ -32,6 +32,22 @@ public:
         std::array<int, bandCount> bands;
     };
 
+    // A workout's own numbers, with its id and read time, read from one row the same way for a
+    // record and for a row of the workouts page.
+    struct Numbers {
+        Numbers() = default;
+        Numbers(const ResultSet& row, const Columns& columns);
+        QUuid workoutId;
+        // Invalid when the stored read time cannot be read.
+        QDateTime readTime;
+        qint32 steps = 0;
+        qint32 spm = 0;
+        // Whole seconds; stored workouts hold 32-bit seconds.
+        qint32 mvpa = 0;
+        qint32 activeTime = 0;
+        std::array<qint32, bandCount> bands{};
+    };
+
     WorkoutReport(const ResultSet& row, const DatabaseQueuePtr& queue);
     WorkoutReport(const ResultSet& row, const Columns& columns, const DatabaseQueuePtr& queue);
 
@@ -51,9 +67,9 @@ public:
     DatabaseQueuePtr dbQueue() const { return m_dbQueue.lock(); }
     // -1 when the roster entry has no pedometer.
     qint32 pedometerID() const { return m_pedometerID; }
-    qint32 step() const { return m_step; }
-    qint32 spm() const { return m_spm; }
-    QUuid workoutId() const { return m_workoutId; }
+    qint32 step() const { return m_numbers.steps; }
+    qint32 spm() const { return m_numbers.spm; }
+    QUuid workoutId() const { return m_numbers.workoutId; }
     QString instructorName() const { return m_instructorName; }
     QString gradeName() const { return m_gradeName; }
     QString className() const { return m_className; }
@@ -61,21 +77,22 @@ public:
     QString studentFirstName() const { return m_studentFirstName; }
     QString studentLastName() const { return m_studentLastName; }
     QString studentNumber() const { return m_studentNumber; }
-    double mvpa() const { return m_mvpa; }
-    double actTime() const { return m_actTime; }
+    double mvpa() const { return m_numbers.mvpa; }
+    double actTime() const { return m_numbers.activeTime; }
     // band 80, 90, ..., 160; 0 for any other value.
     double mvpaBand(int band) const;
-    double mvpa80() const { return m_bands[0]; }
-    double mvpa90() const { return m_bands[1]; }
-    double mvpa100() const { return m_bands[2]; }
-    double mvpa110() const { return m_bands[3]; }
-    double mvpa120() const { return m_bands[4]; }
-    double mvpa130() const { return m_bands[5]; }
-    double mvpa140() const { return m_bands[6]; }
-    double mvpa150() const { return m_bands[7]; }
-    double mvpa160() const { return m_bands[8]; }
+    double mvpa80() const { return m_numbers.bands[0]; }
+    double mvpa90() const { return m_numbers.bands[1]; }
+    double mvpa100() const { return m_numbers.bands[2]; }
+    double mvpa110() const { return m_numbers.bands[3]; }
+    double mvpa120() const { return m_numbers.bands[4]; }
+    double mvpa130() const { return m_numbers.bands[5]; }
+    double mvpa140() const { return m_numbers.bands[6]; }
+    double mvpa150() const { return m_numbers.bands[7]; }
+    double mvpa160() const { return m_numbers.bands[8]; }
     // Invalid when the stored read time cannot be read.
-    QDateTime readTime() const { return m_readTime; }
+    QDateTime readTime() const { return m_numbers.readTime; }
+    const Numbers& numbers() const { return m_numbers; }
 
     qint64 stepsPerMinute() const;
     // The share of the activity time spent in MVPA (0.25 is a quarter); 0 without activity.
@@ -84,9 +101,6 @@ public:
 private:
     std::weak_ptr<DatabaseQueue> m_dbQueue;
     qint32 m_pedometerID = 0;
-    qint32 m_step = 0;
-    qint32 m_spm = 0;
-    QUuid m_workoutId;
     QString m_instructorName;
     QString m_gradeName;
     QString m_className;
@@ -94,8 +108,5 @@ private:
     QString m_studentFirstName;
     QString m_studentLastName;
     QString m_studentNumber;
-    double m_mvpa = 0;
-    double m_actTime = 0;
-    std::array<double, bandCount> m_bands{};
-    QDateTime m_readTime;
+    Numbers m_numbers;
 };

@@ -19,6 +19,8 @@ private slots:
     void stepsPerMinuteAndPercent();
     void emptyRosterSetGivesNoRows();
     void failingStatementIsAnError();
+    void lockedFileIsLoggedUnlessReadAgain_data();
+    void lockedFileIsLoggedUnlessReadAgain();
     void remove_data();
     void remove();
     void removeAfterTheDatabaseIsGone();
@@ -182,6 +184,37 @@ void TestWorkoutReport::failingStatementIsAnError()
         {QUuid::createUuid()}, School::firstDay(), School::lastDay(), f.queue);
     QVERIFY(result.failed());
     QVERIFY(result.errorMessage().contains("Pedometer"));
+}
+
+void TestWorkoutReport::lockedFileIsLoggedUnlessReadAgain_data()
+{
+    QTest::addColumn<bool>("readAgain");
+    QTest::newRow("a failure") << false;
+    QTest::newRow("read again once the lock is gone") << true;
+}
+
+void TestWorkoutReport::lockedFileIsLoggedUnlessReadAgain()
+{
+    QFETCH(bool, readAgain);
+    TestEnvironment env;
+    ReportFixture f;
+    f.run([readAgain](DatabaseConnection& db) {
+        db.setRetriesWhenLocked(readAgain);
+        sqlite3_busy_timeout(db.handle(), 0);
+    });
+    // Another program holds the file.
+    sqlite3* locker = nullptr;
+    QCOMPARE(sqlite3_open_v2(qPrintable(f.queue->path()), &locker, SQLITE_OPEN_READWRITE, nullptr), SQLITE_OK);
+    QCOMPARE(sqlite3_exec(locker, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
+    const auto result = WorkoutReport::getWorkoutReportsForRosters(
+        {QUuid::createUuid()}, School::firstDay(), School::lastDay(), f.queue);
+    sqlite3_exec(locker, "ROLLBACK", nullptr, nullptr, nullptr);
+    sqlite3_close_v2(locker);
+    QVERIFY(result.failed());
+    if (readAgain)
+        QCOMPARE(env.systemLogLines, QStringList());
+    else
+        QVERIFY(env.systemLogLines.join('\n').contains("A report query failed"));
 }
 
 void TestWorkoutReport::remove_data()
